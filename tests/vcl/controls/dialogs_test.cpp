@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/controls/combo_box_control.h"
 #include "platform/controls/file_dialog.h"
@@ -111,6 +112,46 @@ TEST_F(DialogsTest, InputBoxTakesTypedTextAndEdits) {
     EXPECT_FALSE(InputQuery("Name", "List name:", value));
     EXPECT_EQ(value, "kept");
     EXPECT_EQ(Screen()->FormCount(), 0);  // the dialog is gone
+}
+
+// The input box's line selects with Shift, by word with Ctrl+Shift, as every other edit does.
+TEST_F(DialogsTest, InputBoxSelectsWithShiftedMoves) {
+    struct Stroke {
+        win::UINT vk;
+        std::vector<win::UINT> held = {};
+    };
+    const std::vector<win::UINT> shift{win::VK_SHIFT}, ctrlShift{win::VK_CONTROL, win::VK_SHIFT};
+    const struct {
+        const char* name;
+        std::vector<Stroke> moves;  // Backspace follows them
+        const char* left;
+    } cases[] = {
+        {"Shift+Home", {{win::VK_END}, {win::VK_HOME, shift}}, ""},
+        {"Shift+End", {{win::VK_HOME}, {win::VK_END, shift}}, ""},
+        {"Shift+Left",
+         {{win::VK_END}, {win::VK_LEFT, shift}, {win::VK_LEFT, shift}},
+         "one two thr"},
+        {"Shift+Right",
+         {{win::VK_HOME}, {win::VK_RIGHT, shift}, {win::VK_RIGHT, shift}},
+         "e two three"},
+        {"Shift+Left after Shift+End keeps the anchor",
+         {{win::VK_HOME}, {win::VK_RIGHT}, {win::VK_END, shift}, {win::VK_LEFT, shift}},
+         "oe"},
+        {"Ctrl+Shift+Left", {{win::VK_END}, {win::VK_LEFT, ctrlShift}}, "one two "},
+        {"Ctrl+Shift+Right", {{win::VK_HOME}, {win::VK_RIGHT, ctrlShift}}, "two three"},
+    };
+    for (const auto& c : cases) {
+        for (const Stroke& s : c.moves) {
+            for (win::UINT m : s.held)
+                win::QueueKeyEvent(win::KeyEvent{m, true, 0});
+            QueueKey(s.vk);
+            for (win::UINT m : s.held)
+                win::QueueKeyEvent(win::KeyEvent{m, false, 0});
+        }
+        QueueKey(win::VK_BACK, '\b');
+        QueueKey(win::VK_RETURN, '\r');
+        EXPECT_EQ(InputBox("Name", "List name:", "one two three"), c.left) << c.name;
+    }
 }
 
 TEST_F(DialogsTest, InputBoxButtonsAnswerClicks) {
