@@ -8,7 +8,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -36,6 +38,19 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 using VirtualServer = testing_support::VirtualXServer;
+
+// A display no server answers on: no socket, no lock file, no abstract socket for its number.
+std::string SilentDisplay() {
+    std::ifstream in("/proc/net/unix");
+    const std::string sockets{std::istreambuf_iterator<char>(in), {}};
+    for (int n = 129;; ++n) {
+        const std::string x = "X" + std::to_string(n);
+        if (access(("/tmp/.X11-unix/" + x).c_str(), F_OK) != 0 &&
+            access(("/tmp/." + x + "-lock").c_str(), F_OK) != 0 &&
+            sockets.find("@/tmp/.X11-unix/" + x + "\n") == std::string::npos)
+            return ":" + std::to_string(n);
+    }
+}
 
 int clicks = 0;
 std::string typed;
@@ -427,7 +442,7 @@ TEST_F(X11Test, ThePresenterIsChosenByTheDisplayVariable) {
     std::string keep = saved ? saved : "";
     setenv("DISPLAY", server_->Name(), 1);
     EXPECT_EQ(OpenPresenter(200, 100)->Kind(), PresenterKind::X11);
-    setenv("DISPLAY", ":129", 1);  // nobody there
+    setenv("DISPLAY", SilentDisplay().c_str(), 1);
     EXPECT_EQ(OpenPresenter(200, 100)->Kind(), PresenterKind::Headless);
     unsetenv("DISPLAY");
     EXPECT_EQ(OpenPresenter(200, 100)->Kind(), PresenterKind::Headless);
