@@ -1,5 +1,7 @@
 #include "db/patient_write.h"
 
+#include <exception>
+
 #include "platform/sql/database.h"
 #include "platform/sql/error.h"
 #include "platform/sql/shared_database.h"
@@ -31,17 +33,21 @@ bool IsBusy(const std::exception& e) {
 }  // namespace
 
 void WriteWaitingOutBusy(const std::string& folder, const std::function<void()>& write,
-                         const std::function<void()>& onBusy) {
+                         const std::function<bool()>& wait) {
     const auto database = sql::SharedDatabase(folder);
     for (;;) {
+        std::exception_ptr busy;
         try {
-            const BusyTimeout brief(*database, kPatientTryMs);
+            // The engine's busy wait sleeps outside the program's clock and window: the caller
+            // waits instead.
+            const BusyTimeout none(*database, 0);
             write();
             return;
         } catch (const std::exception& e) {
             if (!IsBusy(e)) throw;
+            busy = std::current_exception();
         }
-        if (onBusy) onBusy();
+        if (!wait()) std::rethrow_exception(busy);
     }
 }
 

@@ -142,6 +142,12 @@ void TformStart::MakeRun(os::SerialIo& port) {
     link_->WriteLog = WriteToLog;
     run_ = std::make_unique<TMailingRun>(*link_, main_.DataSets(), main_.Settings(),
                                          static_cast<TMailingView&>(*this));
+    // Whichever window is open (the main window alone, at the program's end), it shows the wait.
+    run_->Kept().ShowWaiting = [before = vcl::crDefault](bool waiting) mutable {
+        vcl::TScreen* screen = vcl::Screen();
+        if (waiting) before = screen->Cursor();
+        screen->SetCursor(waiting ? vcl::crHourGlass : before);
+    };
 }
 
 void TformStart::UsePort(os::SerialIo& port) {
@@ -150,7 +156,7 @@ void TformStart::UsePort(os::SerialIo& port) {
 
 void TformStart::Execute(const std::string& comPort, int listID, const std::string& listName,
                          const std::string& smsText) {
-    if (run_->Busy()) return;  // R4
+    if (run_->Kept().Busy()) return;  // R4
     const TSettings& s = main_.Settings();
     const bool report = s.ReportRequire;
     edSMSPause->SetValue(s.SMSDelay);
@@ -158,9 +164,8 @@ void TformStart::Execute(const std::string& comPort, int listID, const std::stri
     chkReport->SetChecked(report);
     EnableReportControls(report, false);
     run_->Reset(comPort, listID, listName, smsText);
-    WatchUnstored(true);
     ShowModal();
-    WatchUnstored(false);
+    WatchKept();
     const db::TMainDataSets data = main_.DataSets();
     data.Query.Close();
     data.Query2.Close();
@@ -187,17 +192,17 @@ void TformStart::FormDestroy(vcl::TObject*) {
 }
 
 void TformStart::FormCloseQuery(vcl::TObject*, bool& CanClose) {
-    CanClose = btnClose->Enabled() && !run_->Busy();  // R4
-    if (CanClose) run_->StoreUnstored("Запись будет повторена перед следующей рассылкой."_cp);
+    CanClose = btnClose->Enabled() && !run_->Kept().Busy();  // R4
+    if (CanClose) run_->Kept().Retry("Запись будет повторена."_cp);
 }
 
-void TformStart::WatchUnstored(bool open) {
-    tmrStore_->SetEnabled(open && run_->HasUnstored());
+void TformStart::WatchKept() {
+    tmrStore_->SetEnabled(!run_->Kept().Empty());
 }
 
 void TformStart::tmrStoreTimer(vcl::TObject*) {
-    if (btnStart->Enabled()) run_->StoreUnstored();  // not from inside a run's waits
-    WatchUnstored(true);
+    run_->Kept().Retry();  // K2: nothing from inside a run's or a retry's waits
+    WatchKept();
 }
 
 void TformStart::FormKeyPress(vcl::TObject*, char& Key) {
@@ -208,7 +213,7 @@ void TformStart::FormKeyPress(vcl::TObject*, char& Key) {
 
 void TformStart::btnStartClick(vcl::TObject*) {
     run_->btnStartClick();
-    WatchUnstored(true);
+    WatchKept();
 }
 
 void TformStart::btnStopClick(vcl::TObject*) {

@@ -13,9 +13,10 @@
 //      does not shut itself when the run ends.
 //  R2. A pause or wait typed into its spin edit is written to the settings within 0..60 s and
 //      1..60 min; a text that is not a number leaves the setting as it was.
-//  R3. While the window is open and no run goes on, writes the database refused are tried again
-//      every few seconds; at its close once more, with a box if they are still refused; and at
-//      the program's end (MayEnd), where the operator may try again or end without them.
+//  R3. While writes the database refused are kept (kept_writes.h), they are tried again every
+//      few seconds for as long as the program runs, the window open or closed; at its close
+//      once more, with a box if they are still refused; and at the program's end (MayEnd),
+//      where the operator may try again or end without them.
 //  R4. Inside the waits of a run or of such a retry, neither the window nor the timer starts
 //      another, and the window does not open again or close until the wait is over.
 #pragma once
@@ -56,7 +57,7 @@ public:
     void UsePort(os::SerialIo& port);
 
     // R3: whether the program may end now, once the writes kept are stored or given up.
-    bool MayEnd() { return run_->StoreBeforeEnd(); }
+    bool MayEnd() { return run_->Kept().BeforeEnd(); }
 
     TMailingRun& Run() { return *run_; }
     TSerialLink& Link() { return *link_; }
@@ -131,8 +132,8 @@ private:
     void EnableReportControls(bool on, bool withWaitLabel);
     // Has the main window store the settings when they differ from `before`.
     void StoreIfChanged(const TSettings& before);
-    // R3: the retry runs while writes are kept and the window is open.
-    void WatchUnstored(bool open);
+    // R3: the retry runs while writes are kept.
+    void WatchKept();
 
     TMainWindowLink& main_;
     os::SerialPort serialPort_;

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "db/durable_writes.h"
-#include "db/patient_write.h"
 #include "db/statements.h"
 #include "db/transaction.h"
 #include "db/write_room.h"
@@ -48,41 +47,6 @@ public:
 private:
     TSendJournal& journal_;
     std::string kept_;
-};
-
-// R18: a flag that stays set while a call is under way, exceptions included.
-class TUnderWay {
-public:
-    explicit TUnderWay(bool& flag) : flag_(flag) { flag_ = true; }
-    ~TUnderWay() { flag_ = false; }
-    TUnderWay(const TUnderWay&) = delete;
-    TUnderWay& operator=(const TUnderWay&) = delete;
-
-private:
-    bool& flag_;
-};
-
-// The journal's log lines held back for the length of one retry.
-class THeldLog {
-public:
-    explicit THeldLog(TSendJournal& journal)
-        : journal_(journal), kept_(std::exchange(journal.AddLog, [this](const std::string& text) {
-              lines_.push_back(text);
-          })) {}
-    ~THeldLog() { journal_.AddLog = std::move(kept_); }
-    THeldLog(const THeldLog&) = delete;
-    THeldLog& operator=(const THeldLog&) = delete;
-
-    void Release() {
-        for (const std::string& line : lines_)
-            kept_(line);
-        lines_.clear();
-    }
-
-private:
-    TSendJournal& journal_;
-    std::function<void(const std::string&)> kept_;
-    std::vector<std::string> lines_;
 };
 
 }  // namespace
@@ -144,8 +108,25 @@ std::string CountWithShare(int count, int total) {
 
 TMailingRun::TMailingRun(TSerialLink& link, const db::TMainDataSets& dataSets, TSettings& settings,
                          TMailingView& view)
-    : link_(link), data_(dataSets), settings_(settings), view_(view), journal_(dataSets.Query3) {
+    : link_(link),
+      data_(dataSets),
+      settings_(settings),
+      view_(view),
+      journal_(dataSets.Query3),
+      kept_(
+          dataSets.Query3, journal_, [this](const std::string& text) { link_.AddLog(text); },
+          [this] {
+              if (link_.ProcessMessages) link_.ProcessMessages();
+          }) {
     journal_.AddLog = [this](const std::string& text) { link_.AddLog(text); };
+    kept_.Ask = [this](const std::string& text, const std::string& caption, unsigned flags) {
+        return Ask(text, caption, flags);
+    };
+    link_.OnLateAnswer = [this](const TLateAnswer& late) { FileLateAnswer(late); };
+}
+
+TMailingRun::~TMailingRun() {
+    link_.OnLateAnswer = nullptr;
 }
 
 void TMailingRun::Reset(const std::string& comPort, int listID, const std::string& listName,
@@ -170,7 +151,8 @@ void TMailingRun::Reset(const std::string& comPort, int listID, const std::strin
 
 void TMailingRun::btnStopClick() {
     link_.Stopped = true;
-    view_.SetButtons(true, false, true);
+    // R8: Start waits for the run's end; Close closes the window once it has come.
+    view_.SetButtons(!kept_.RunUnderWay(), false, true);
 }
 
 // ---- helpers ----
@@ -212,129 +194,14 @@ void TMailingRun::ShowSignal(const std::string& csqReply) {
     view_.ShowSignal(SignalLevel(rssi), SignalHint(rssi, ber));
 }
 
-void TMailingRun::Persist(const std::function<void()>& write) {
-    bool told = false;
-    db::WriteWaitingOutBusy(data_.Query3.DatabaseName(), write, [&] {
-        if (!told) AddLog("The database is busy (another copy writes to it): waiting");
-        told = true;
-        if (link_.ProcessMessages) link_.ProcessMessages();
-    });
-}
-
-void TMailingRun::Store(const std::string& number, bool accepted, std::function<void()> journal,
-                        bool inOrder, bool release) {
+void TMailingRun::Store(const std::string& number, bool accepted, std::function<void()> journal) {
     // A kept write is done again later, maybe after a run on another modem: the journal writes
     // with the IMEI of the run that made it.
     std::function<void()> write = [this, imei = IMEI, journal = std::move(journal)] {
         const TWithIMEI as(journal_, imei);
         journal();
     };
-    if (unstored_.empty() || !inOrder) {
-        try {
-            Persist(write);
-            return;
-        } catch (const std::exception& e) {
-            storeError_ = e.what();  // the statement is in the log already
-        }
-        AddLog("The database refused a write; it is kept and done again later: " + storeError_);
-        toldError_ = storeError_;
-    }
-    storeFailed_ = true;
-    unstored_.push_back({number, accepted, std::move(write), release});
-}
-
-bool TMailingRun::StoreOldest() {
-    // A copy: the kept writes are not to be reached through a reference across the wait.
-    const std::function<void()> write = unstored_.front().Write;
-    THeldLog held(journal_);
-    try {
-        Persist(write);
-        held.Release();
-        return true;
-    } catch (const std::exception& e) {
-        storeError_ = e.what();
-    }
-    // A refusal that lasts (a missing table, a damaged file) is told once, not every 5 s.
-    if (storeError_ != toldError_) {
-        held.Release();
-        AddLog("The database still refuses a kept write: " + storeError_);
-        toldError_ = storeError_;
-    }
-    return false;
-}
-
-bool TMailingRun::StoreUnstored(const std::string& situation) {
-    if (unstored_.empty()) return true;
-    if (Busy()) return false;  // R18: the caller up the stack goes on with them
-    const TUnderWay storing(storing_);
-    db::TDurableWrites durable(data_.Query3.DatabaseName());
-    while (!unstored_.empty()) {
-        if (!StoreOldest()) {
-            if (!situation.empty()) Ask(UnstoredText(situation), "Ошибка"_cp, kMbIconHand);
-            return false;
-        }
-        unstored_.erase(unstored_.begin());
-        AddLog("A kept write is stored now");
-    }
-    toldError_.clear();
-    return true;
-}
-
-bool TMailingRun::StoreBeforeEnd() {
-    if (Busy()) return false;  // R18: the program ends, if it may, once that call is done
-    while (!StoreUnstored()) {
-        const std::string numbers = UnstoredNumbers();
-        std::string question = "Повторить запись (Да) или завершить программу без нее (Нет)?"_cp;
-        if (!numbers.empty())
-            question = std::string(
-                           "Если завершить программу сейчас, на эти номера сообщения "
-                           "будут отправлены повторно при следующей рассылке.\r"_cp) +
-                       question;
-        if (Ask(UnstoredText(question), "Ошибка"_cp, kMbYesNo | kMbIconExclamation) == kIdYes)
-            continue;
-        AddLog("The program ends with kept writes not stored; a later run sends again: " + numbers);
-        // The list's release is tried once more: left marked in use it could not be mailed.
-        const std::vector<TUnstored> kept = std::exchange(unstored_, {});
-        for (const TUnstored& u : kept) {
-            if (!u.Release) continue;
-            try {
-                Persist(u.Write);
-            } catch (const std::exception&) {
-                // Logged; the next start clears it when no other copy runs.
-            }
-        }
-        break;
-    }
-    return true;
-}
-
-std::string TMailingRun::UnstoredNumbers() const {
-    std::vector<std::string> numbers;
-    std::string list;
-    for (const TUnstored& u : unstored_)
-        if (u.Accepted && std::find(numbers.begin(), numbers.end(), u.Number) == numbers.end()) {
-            list += (list.empty() ? "" : ", ") + u.Number;
-            numbers.push_back(u.Number);
-        }
-    return list;
-}
-
-bool TMailingRun::AcceptedUnstored() const {
-    return std::any_of(unstored_.begin(), unstored_.end(),
-                       [](const TUnstored& u) { return u.Accepted; });
-}
-
-std::string TMailingRun::UnstoredText(const std::string& situation) const {
-    std::string text = "Ошибка записи в базу данных: "_cp + storeError_;
-    const std::string list = UnstoredNumbers();
-    if (!list.empty()) {
-        text +=
-            "\r" +
-            vcl::Format(
-                "Номера, сообщения на которые приняты модемом, но еще не записаны в журнал: %s."_cp,
-                list);
-    }
-    return situation.empty() ? text : text + "\r" + situation;
+    if (!kept_.Store({number, accepted, "", std::move(write)})) storeFailed_ = true;
 }
 
 void TMailingRun::WriteRow(const std::string& number, const std::string& text, bool ok, int numID,
@@ -355,8 +222,7 @@ void TMailingRun::WriteRow(const std::string& number, const std::string& text, b
         else
             insert();
     });
-    if (counters_.FirstLogID == 0 && unstored_.empty())
-        counters_.FirstLogID = journal_.GetMaxLogID();
+    if (counters_.FirstLogID == 0 && kept_.Empty()) counters_.FirstLogID = journal_.GetMaxLogID();
 }
 
 void TMailingRun::SettleGivenUp(const TPart& part, int mr) {
@@ -455,16 +321,16 @@ void TMailingRun::btnStartClick() {
         Ask("Список \""_cp + ListName + "\" нельзя использовать, т.к. по нему идет рассылка."_cp,
             "Внимание"_cp, kMbIconHand);
     };
-    // R18: Stop enables Start again while the run winds down inside its waits.
-    if (running_) return inUse();
-    if (storing_) return;
+    // K2: a click queued while the run winds down inside its waits.
+    if (kept_.RunUnderWay()) return inUse();
+    if (kept_.Busy()) return;
     // R17: a number whose row is not stored would be sent again.
-    if (!StoreUnstored("Рассылка не начата. Запись будет повторена."_cp)) return;
+    if (!kept_.Retry("Рассылка не начата. Запись будет повторена."_cp)) return;
     if (!ClaimList()) return inUse();
     storeFailed_ = noRoom_ = false;
     bool regularEnd = false, cut = false;
     {
-        const TUnderWay running(running_);
+        const TKeptWrites::TRun running(kept_);
         try {
             regularEnd = RunClaimed();
         } catch (...) {
@@ -476,9 +342,8 @@ void TMailingRun::btnStartClick() {
     }
     if (storeFailed_) {
         std::string situation = cut ? "Рассылка остановлена."_cp : "";
-        if (!StoreUnstored())
-            situation += std::string(cut ? " " : "") + "Запись будет повторена."_cp;
-        Ask(UnstoredText(situation), "Ошибка"_cp, kMbIconHand);
+        if (!kept_.Retry()) situation += std::string(cut ? " " : "") + "Запись будет повторена."_cp;
+        Ask(kept_.Text(situation), "Ошибка"_cp, kMbIconHand);
     } else if (regularEnd && !link_.PortLost) {
         view_.MessageBeep(kMbIconAsterisk);
     }
@@ -633,9 +498,8 @@ bool TMailingRun::RunOnPort() {
         CheckSignal();
         if (i % kIMEIEveryNumbers == 0 && !link_.Stopped) {
             std::string reply;
-            link_.SendCommandReply("AT+CGSN\r", "OK", reply);
             // The rows written so far carry the IMEI read before: a failed re-read keeps it.
-            const std::string imei = ExtractIMEI(reply);
+            const std::string imei = ReReadIMEI(reply);
             if (!imei.empty()) {
                 SetIMEI(imei);
             } else {
@@ -661,6 +525,15 @@ bool TMailingRun::RunOnPort() {
         WaitForReports();
     // R11, R17: a failure, told by its box; no "run finished" beep.
     return !imeiLost && !noRoom_ && !storeFailed_;
+}
+
+std::string TMailingRun::ReReadIMEI(std::string& reply) {
+    for (int attempt = 0; attempt < 2 && !link_.Stopped; ++attempt) {
+        link_.SendCommandReply("AT+CGSN\r", "OK", reply);
+        std::string imei = ExtractIMEI(reply);
+        if (!imei.empty()) return imei;
+    }
+    return {};
 }
 
 bool TMailingRun::MailNumber(const TNumber& n, bool lastNumber) {
@@ -739,7 +612,6 @@ bool TMailingRun::Send(TPart& part, const std::string& pdu) {
     const std::string command = "AT+CMGS=" + std::to_string(CmgsLength(pdu)) + "\r";
     for (int attempt = 1; attempt <= kAttempts && !link_.Stopped; ++attempt) {
         const bool prompted = link_.SendCommand(command, ">");
-        FileLateAnswer();
         // R16: an earlier attempt was answered late; R17: a refused write sends nothing more.
         // Either way the prompt given or still coming is cancelled.
         if (part.Accepted || storeFailed_) {
@@ -759,7 +631,6 @@ bool TMailingRun::Send(TPart& part, const std::string& pdu) {
             link_.LastEnd == TExchangeEnd::Stopped || link_.AnswerOutstanding())
             link_.SendEscape();
         link_.ListenPort(kAfterFailedAttemptMs);
-        FileLateAnswer();
         if (part.Accepted) return true;
     }
     return false;
@@ -769,9 +640,7 @@ void TMailingRun::Pause(bool lastOfRun) {
     if (smsDelay_ > 0 && !lastOfRun) link_.ListenPort(static_cast<uint32_t>(smsDelay_) * 1000);
 }
 
-void TMailingRun::FileLateAnswer() {
-    TLateAnswer late;
-    if (!link_.TakeLateAnswer(late)) return;
+void TMailingRun::FileLateAnswer(const TLateAnswer& late) {
     AddLog("Late answer to a message: \"" + late.Line + "\"");
     TPart* const part = current_ && current_->PduOut ? current_ : givenUp_ ? &*givenUp_ : nullptr;
     if (!part || !late.Accepted) {
@@ -788,7 +657,6 @@ void TMailingRun::FileLateAnswer() {
 }
 
 void TMailingRun::Drain() {
-    FileLateAnswer();
     const TPart& part = *current_;
     int mr = kNoReference;
     std::string pdu, referenceLine;
@@ -832,18 +700,17 @@ void TMailingRun::NumberFullySent(int numID) {
 
 void TMailingRun::ListenForLateAnswer() {
     if (!givenUp_ || !link_.AnswerOutstanding() || link_.PortLost) return;
-    AddLog(vcl::Format("Waiting up to %u s for the modem's late answer to the last message",
-                       kLateAnswerWaitMs / 1000));
-    view_.SetStage("Этап: ожидание ответа модема на последнее СМС"_cp);
-    // Not cut short by Stop: the modem may have sent the message, and without its answer the
-    // next run would send it again.
-    const uint32_t start = os::GetTickCount();
-    while (link_.AnswerOutstanding() && !link_.PortLost &&
-           os::TickDiff(start, os::GetTickCount()) < kLateAnswerWaitMs)
-        link_.ListenPort(1000, false);
-    if (link_.AnswerOutstanding()) AddLog("No late answer came: the message counts as not sent");
-    FileLateAnswer();
-    view_.SetStage("Этап: рассылка СМС"_cp);
+    const auto sincePdu = [this] { return os::TickDiff(link_.PduSentAt(), os::GetTickCount()); };
+    if (sincePdu() < kLateAnswerWaitMs) {
+        AddLog(vcl::Format("Waiting up to %u s for the modem's late answer to the last message",
+                           (kLateAnswerWaitMs - sincePdu() + 999) / 1000));
+        view_.SetStage("Этап: ожидание ответа модема на последнее СМС"_cp);
+        // Not cut short by Stop: the modem may have sent the message, and without its answer
+        // the next run would send it again.
+        while (link_.AnswerOutstanding() && !link_.PortLost && sincePdu() < kLateAnswerWaitMs)
+            link_.ListenPort(std::min<uint32_t>(1000, kLateAnswerWaitMs - sincePdu()), false);
+        view_.SetStage("Этап: рассылка СМС"_cp);
+    }
 }
 
 void TMailingRun::WaitForReports() {
@@ -858,7 +725,6 @@ void TMailingRun::WaitForReports() {
     do {
         link_.ListenPort(1000);
         SetGauge(gaugeProgress_ + 1, gaugeMax_);
-        FileLateAnswer();  // R16: the last part given up may still be answered
         int mr = kNoReference;
         std::string pdu;
         bool applied = false;
@@ -878,7 +744,9 @@ void TMailingRun::WaitForReports() {
 // ---- clean-up ----
 
 void TMailingRun::ClosePort() {
-    link_.ClosePort();
+    link_.ClosePort();  // L7: an answer that came meanwhile is filed
+    if (givenUp_ && link_.AnswerOutstanding())
+        AddLog("No late answer came: the message counts as not sent");
     AddLog("====== Конец рассылки ======"_cp);
     SetGauge(gaugeMax_, gaugeMax_);
 }
@@ -892,11 +760,12 @@ void TMailingRun::ReleaseList() {
     view_.SetJournalEnabled(StartTime != 0 && vcl::Trim(IMEI).size() >= kMinIMEILength);
     const int listID = ListID;
     // Tried even behind kept writes, since a list left marked in use cannot be mailed; but not
-    // behind rows of accepted messages (R17): taken by another copy, the list would have those
+    // behind rows of accepted messages (K5): taken by another copy, the list would have those
     // numbers sent again.
-    Store(
-        "", false, [this, listID] { Execute(data_.Query3, db::kMarkListInactive, listID); },
-        AcceptedUnstored(), true);
+    if (!kept_.Store({"", false, ListName,
+                      [this, listID] { Execute(data_.Query3, db::kMarkListInactive, listID); }},
+                     kept_.HoldsAccepted()))
+        storeFailed_ = true;
 }
 
 }  // namespace gateway

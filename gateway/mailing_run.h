@@ -11,11 +11,14 @@
 //   checking --> preparing                 port opened; signal, PDU mode, echo, IMEI, reports
 //   preparing --> sending                  numbers and values read; per number: signal every
 //                                          10 s, IMEI every 10th, send, drain, pause, drain
-//   sending --> waiting                    reports asked for and some row still pending
-//   waiting/sending --> cleaned up         ClosePort; then ReleaseList (controls, Active flag)
+//   sending --> listening                  the last exchange timed out unanswered (R19)
+//   sending/listening --> waiting          reports asked for and some row still pending
+//   ... --> cleaned up                     ClosePort (reads what came); then ReleaseList
+//                                          (controls, Active flag)
 //
 // In "claimed" and after it the list is marked in use; in "preparing" and after it the port is
-// open. Both are given back on every way out, exceptions included.
+// open. Both are given back on every way out, exceptions included. From "preparing" on, a late
+// answer is filed as the link reads it, in whichever state that happens (R16).
 //
 // Rules the run keeps (the tests name them):
 //  R1. A list is run by one copy at a time: taking it is one update that changes the row only
@@ -34,8 +37,8 @@
 //      while rows and flags are written.
 //  R7. Report times move into the system's current offset from UTC, summer time included.
 //  R8. A stop ends the run quietly: a command cut short by it shows no modem error, and no
-//      number or attempt is started after it. A lost port ends it the same way, with the
-//      link's one box naming the port and no beep.
+//      number or attempt is started after it; Start stays disabled until the run has ended. A
+//      lost port ends it the same way, with the link's one box naming the port and no beep.
 //  R9. An attempt that ended by time-out or by a stop is followed by ESC, so a "> " prompt
 //      left open does not take the next command as message text (see also R12).
 //  R10. A part's row is written as soon as its reference is read (before the pause), each row
@@ -44,9 +47,10 @@
 //       (sent again next run only if the kill fell between the modem's reference and that
 //       commit); a number is not marked processed at all when a part accepted by the modem got
 //       no row.
-//  R11. The IMEI changes only to one read whole; a stopped or failed re-read keeps it (a failed
-//       one still ends the run, with its box alone: no "run finished" beep), so the rows'
-//       reports keep matching.
+//  R11. The IMEI changes only to one read whole; a stopped or failed re-read keeps it, so the
+//       rows' reports keep matching. A re-read that fails is tried once more (an earlier
+//       message's late error may have answered it); failing again, it ends the run with its box
+//       alone: no "run finished" beep.
 //  R12. After every failed attempt that got the "> " prompt ESC goes out too.
 //  R13. The journal button is disabled while a run goes on.
 //  R14. The run's journal and flag writes wait out another copy's hold on the database (a
@@ -54,26 +58,24 @@
 //  R15. A part whose exchange ended with "+CMGS:" and "OK" was accepted even when the reference
 //       cannot be read ("+CMGS: 300", "+CMGS:"): its row is written as sent with MR 256, which
 //       no report is awaited for, and the number is processed with it; the line is logged.
-//  R16. A late answer (L6) belongs to the last PDU that went out. Taken while its part is still
-//       being sent, it ends the attempts: an accepted part gets its one row and is not sent
-//       again (a prompt already given is cancelled with ESC); a late error lets the next attempt
-//       go on. Taken after the part was given up, before any other PDU went out, it turns that
-//       part's failure row into the accepted one, with the Processed flag when it completed the
-//       number.
+//  R16. A late answer (L6) belongs to the last PDU that went out, and is filed the moment the
+//       link reads it, whatever the run does then (an exchange of the next number, an entry
+//       sent to no modem, a stop, a failed re-read, no room, the port's close). Filed while its
+//       part is still being sent, it ends the attempts: an accepted part gets its one row and is
+//       not sent again (a prompt already given is cancelled with ESC); a late error lets the
+//       next attempt go on. Filed after the part was given up, before any other PDU went out, it
+//       turns that part's failure row into the accepted one, with the Processed flag when it
+//       completed the number.
 //  R17. A number's first PDU goes out only when the database has room for what the number will
 //       write. A journal or flag write the database refuses (full, read-only, damaged) loses
-//       nothing: it is kept, in order, and done again before the next run starts, from the
-//       window's timer, at its close and at the program's end; the run sends no further PDU,
-//       and its box names the numbers whose accepted messages are not stored yet. A refusal is
-//       logged when it first comes and when its reason changes, not at every retry. While rows
-//       of accepted messages are kept the list stays marked in use, so that no other copy sends
-//       those numbers again; its release is kept behind them.
-//  R18. Neither a run nor a retry of the kept writes starts inside the other or inside itself:
-//       their waits pump window messages, and a handler (the window's timer, Start, Close) that
-//       ran them there would change the kept writes under the waiting caller.
+//       nothing: it is kept (kept_writes.h) and done again before the next run starts; the run
+//       sends no further PDU, and its box names the numbers whose accepted messages are not
+//       stored yet. The list's release is kept behind rows of accepted messages (K5).
+//  R18. Neither a run nor a retry of the kept writes starts inside the other (K2).
 //  R19. A run whose last exchange timed out unanswered (its third attempt, or one cut short by
-//       Stop) listens for that answer, up to kLateAnswerWaitMs and whatever Stop says, before it
-//       closes the port; an acceptance that comes is filed as in R16.
+//       Stop) listens for that answer, whatever Stop says, until kLateAnswerWaitMs after that
+//       PDU went out, before it closes the port (which reads what has come, L7); an acceptance
+//       that comes is filed as in R16.
 #pragma once
 
 #include <cstdint>
@@ -84,26 +86,20 @@
 #include <vector>
 
 #include "db/data_sets.h"
+#include "gateway/kept_writes.h"
 #include "gateway/run_settings.h"
 #include "gateway/send_journal.h"
 #include "gateway/serial_link.h"
 
 namespace gateway {
 
-// Message-box styles and answers (the window system's values).
-inline constexpr unsigned kMbYesNo = 0x4, kMbYesNoCancel = 0x3;
-inline constexpr unsigned kMbIconQuestion = 0x20, kMbIconExclamation = 0x30;
-inline constexpr unsigned kMbIconAsterisk = 0x40;
-inline constexpr unsigned kMbDefButton2 = 0x100, kMbDefButton3 = 0x200;
-inline constexpr int kIdCancel = 2, kIdYes = 6, kIdNo = 7;
-
 // The gauge's colour while it counts the seconds of the report wait (clRed).
 inline constexpr uint32_t kReportWaitColor = 0x0000FF;
 
-// R19: how long a run listens for the late answer to its last message after the exchange's
-// 30-s time-out. Modems give up on a congested network themselves within about two minutes of
-// the PDU; this covers that and keeps the window from staying busy for much longer.
-inline constexpr uint32_t kLateAnswerWaitMs = 90000;
+// R19: until when, counted from its PDU, a run listens for the late answer to its last message.
+// Modems give up on a congested network themselves within about two minutes of the PDU; this
+// covers that and keeps the window from staying busy for much longer.
+inline constexpr uint32_t kLateAnswerWaitMs = 120000;
 
 // What the mailing window shows of a run, and the questions it asks the operator.
 class TMailingView {
@@ -147,6 +143,9 @@ public:
     // All of it belongs to the mailing window and the main window and outlives the run.
     TMailingRun(TSerialLink& link, const db::TMainDataSets& dataSets, TSettings& settings,
                 TMailingView& view);
+    ~TMailingRun();
+    TMailingRun(const TMailingRun&) = delete;
+    TMailingRun& operator=(const TMailingRun&) = delete;
 
     // Given by the window when it opens for a list.
     int ListID = 0;
@@ -168,17 +167,8 @@ public:
     // The Stop button: the run notices in its next wait.
     void btnStopClick();
 
-    // R17: does the writes the database refused; true when none is left. `situation` ends the
-    // box that tells of a write still refused ("" for none). R18: false at once, doing nothing,
-    // inside a run or another retry.
-    bool StoreUnstored(const std::string& situation = "");
-    bool HasUnstored() const { return !unstored_.empty(); }
-    // R17 at the program's end: the kept writes are done again; while they are refused the
-    // operator chooses between another try (the default) and ending without them, told which
-    // numbers a later run would send again. True when the program may end.
-    bool StoreBeforeEnd();
-    // R18: a run or a retry is under way (in a wait of it, a handler must not start either).
-    bool Busy() const { return running_ || storing_; }
+    // R17: the writes the database refused, kept for as long as the run lives.
+    TKeptWrites& Kept() { return kept_; }
 
     const TRunCounters& Counters() const { return counters_; }
     TSendJournal& Journal() { return journal_; }
@@ -197,14 +187,6 @@ private:
         bool PduOut = false;     // its PDU went out: a late answer is its own (R16)
         bool Accepted = false;   // the modem took it (its row may still be unstored)
     };
-    // R17: a write the database refused, with the number it journals ("" for none).
-    struct TUnstored {
-        std::string Number;
-        bool Accepted = false;  // a row of a message the modem took
-        std::function<void()> Write;
-        bool Release = false;  // the list given back by its run
-    };
-
     bool ClaimList();
     bool RunClaimed();
     bool RunOnPort();
@@ -218,10 +200,12 @@ private:
     bool MailPart(TPart& part, const std::string& pdu, bool lastOfRun);
     bool Send(TPart& part, const std::string& pdu);
     void Pause(bool lastOfRun);
-    // Takes every complete line off the link (and a late answer, R16) and writes their rows.
+    // Takes every complete line off the link and writes their rows.
     void Drain();
-    // R16: files the late answer the link may hold.
-    void FileLateAnswer();
+    // R16: files a late answer as the link reads it.
+    void FileLateAnswer(const TLateAnswer& late);
+    // R11: the IMEI read again, a second time when the first read fails; empty when both fail.
+    std::string ReReadIMEI(std::string& reply);
     // R17: whether the database can take what a number of `parts` parts will write.
     bool RoomForNumber(const std::string& number, std::size_t parts);
     void ApplyReport(const std::string& pdu);
@@ -232,26 +216,14 @@ private:
     void ReleaseList();
     void ClosePort();
 
-    // Runs a write of the run (journal, flags) until another copy's hold on the database ends,
-    // keeping the window alive meanwhile.
-    void Persist(const std::function<void()>& write);
     // R17: runs `journal` (with this run's IMEI) now, or keeps it when the database refuses it
-    // or (`inOrder`) older writes are kept.
-    void Store(const std::string& number, bool accepted, std::function<void()> journal,
-               bool inOrder = true, bool release = false);
-    // R17: the oldest kept write, done again; false, with the reason in storeError_, when the
-    // database still refuses it. Its log lines are dropped when the reason is the one told.
-    bool StoreOldest();
-    bool AcceptedUnstored() const;
+    // or older writes are kept (K1); a kept write sends nothing more in this run.
+    void Store(const std::string& number, bool accepted, std::function<void()> journal);
     // With `completes` the row and the number's Processed flag go in one transaction.
     void WriteRow(const std::string& number, const std::string& text, bool ok, int numID, int mr,
                   bool completes = false);
     // R16: the failure row of a part given up becomes the row of its late acceptance.
     void SettleGivenUp(const TPart& part, int mr);
-    // The message of a box that tells of unstored writes: `error`, the numbers, `situation`.
-    std::string UnstoredText(const std::string& situation) const;
-    // The numbers whose accepted messages have kept rows, in order, each once, joined by ", ".
-    std::string UnstoredNumbers() const;
     void SetIMEI(const std::string& imei);
     void ShowSignal(const std::string& csqReply);
     bool Setup(const std::string& command, std::string* reply = nullptr);
@@ -277,13 +249,9 @@ private:
     std::unordered_set<int> awaiting_;  // fully sent in this run, some row still pending
     TPart* current_ = nullptr;          // the part being sent
     std::optional<TPart> givenUp_;      // the part given up while its answer may still come
-    std::vector<TUnstored> unstored_;   // R17, oldest first
-    std::string storeError_;            // why the oldest of them was refused
-    std::string toldError_;             // the refusal last logged
+    TKeptWrites kept_;                  // R17
     bool storeFailed_ = false;          // in this run: no further PDU
     bool noRoom_ = false;               // in this run: a number found no room
-    bool running_ = false;              // R18: between the list's claim and its release
-    bool storing_ = false;              // R18: StoreUnstored is under way
 };
 
 // The IMEI in the reply to "AT+CGSN" with echo on: the first complete line after the command's

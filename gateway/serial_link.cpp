@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 
 #include "gateway/log_thread.h"
 #include "platform/os/clock.h"
@@ -96,7 +97,18 @@ bool TSerialLink::OpenPort() {
 }
 
 void TSerialLink::ClosePort() {
-    port_.Close();
+    struct TClose {
+        os::SerialIo& port;
+        ~TClose() { port.Close(); }
+    } close{port_};
+    // L7: an answer the modem sent already is not left behind in the port.
+    const uint32_t start = os::GetTickCount();
+    while (port_.IsOpen() && !PortLost &&
+           os::TickDiff(start, os::GetTickCount()) < kLeftoverReadMs) {
+        const std::string chunk = ReadChunk();
+        if (chunk.empty()) break;
+        DataReceived(chunk);
+    }
 }
 
 void TSerialLink::Compact() {
@@ -109,17 +121,10 @@ void TSerialLink::Compact() {
 
 void TSerialLink::ForgetLateAnswer() {
     outstanding_ = okAfterLate_ = false;
-    late_.reset();
-}
-
-bool TSerialLink::TakeLateAnswer(TLateAnswer& answer) {
-    if (!late_) return false;
-    answer = std::move(*late_);
-    late_.reset();
-    return true;
 }
 
 void TSerialLink::WatchForLateAnswer() {
+    std::optional<TLateAnswer> late;
     std::string line;
     for (std::size_t at = std::max(watchFrom_, taken_); outstanding_ || okAfterLate_;) {
         const std::size_t begin = at;
@@ -130,13 +135,13 @@ void TSerialLink::WatchForLateAnswer() {
             okAfterLate_ = false;
             takeOut = vcl::Trim(line) == "OK";
         } else if (line.find("+CMGS:") != std::string::npos) {
-            late_ = TLateAnswer{true, ParseCmgsReference(line), line};
+            late = TLateAnswer{true, ParseCmgsReference(line), line};
             outstanding_ = false;
             okAfterLate_ = takeOut = true;
         } else if (line.find("ERROR") != std::string::npos && (!replying_ || begin < replyFrom_)) {
             // During a command an error line is that command's reply, unless it had begun
             // before the command was written.
-            late_ = TLateAnswer{false, kNoReference, line};
+            late = TLateAnswer{false, kNoReference, line};
             outstanding_ = false;
             takeOut = true;
         }
@@ -155,6 +160,8 @@ void TSerialLink::WatchForLateAnswer() {
         }
         watchFrom_ = at;
     }
+    // Handed over once the buffer is in order again: the taker may wait and pump messages.
+    if (late && OnLateAnswer) OnLateAnswer(*late);
 }
 
 std::string_view TSerialLink::JudgedReply() const {
@@ -229,9 +236,11 @@ std::string TSerialLink::ReadChunk() {
             AddLog(vcl::Format("ReadFile error: %u (%s)", error.code, error.text));
         lastReadError_ = error.code;
         if (CheckGone(error)) return {};
+        // Not cut short by a stop: a wait that goes on after one (a PDU's reply, the listen for
+        // a late answer) would turn every millisecond on a failing port.
         const uint32_t spent = os::TickDiff(start, os::GetTickCount());
         if (spent < static_cast<uint32_t>(os::kSerialTimeoutMs))
-            WaitMs(static_cast<uint32_t>(os::kSerialTimeoutMs) - spent);
+            Wait(static_cast<uint32_t>(os::kSerialTimeoutMs) - spent, false);
         return {};
     }
     lastReadError_ = 0;
@@ -296,6 +305,7 @@ bool TSerialLink::Exchange(const std::string& command, const std::string& expect
     replyFrom_ = recv_.size();
     reply_.clear();
     if (!Write(command)) return false;
+    if (replyMustBeRead) pduSentAt_ = os::GetTickCount();
     replying_ = true;
 
     const uint32_t start = os::GetTickCount();

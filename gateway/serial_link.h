@@ -24,26 +24,26 @@
 //      than the time-out. Until the next PDU goes out or the port is opened again, the first
 //      "+CMGS:" line that comes (a reference already in the timed-out reply included), or the
 //      first error line that comes while no command is in progress, is that message's late
-//      answer: it is taken off the receive buffer for TakeLateAnswer, and neither it nor the
-//      "OK" after a late reference counts in the reply of the command then in progress. An error
-//      line that comes during a command is that command's own reply: a modem may refuse the
-//      next command at once while the network still holds the message. While a late answer may
-//      still come, a reply is judged by its complete lines and a prompt, because the answer may
-//      be split across reads.
+//      answer: it is taken off the receive buffer and handed to OnLateAnswer as soon as it is
+//      read, whatever the wait that read it, and neither it nor the "OK" after a late reference
+//      counts in the reply of the command then in progress. An error line that comes during a
+//      command is that command's own reply: a modem may refuse the next command at once while
+//      the network still holds the message. While a late answer may still come, a reply is
+//      judged by its complete lines and a prompt, because the answer may be split across reads.
+//  L7. Closing the port first reads what the modem has already sent, until a read comes back
+//      empty (for at most kLeftoverReadMs): a late answer among it is handed over, the rest stays
+//      in the receive buffer for the next opening.
 #pragma once
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 
+#include "gateway/box_styles.h"
 #include "platform/os/serial_port.h"
 
 namespace gateway {
-
-// Message-box style bits the link uses (the values of the window system).
-inline constexpr unsigned kMbIconHand = 0x10;
 
 // How the link shows an error to the operator; the window binds a message box with itself as
 // owner.
@@ -67,6 +67,8 @@ inline constexpr uint32_t kReplyTimeoutMs = 30000;
 inline constexpr std::size_t kChunkSize = 256;
 // How long the answer to the ESC sent at opening is awaited before the first command.
 inline constexpr uint32_t kEscapeAnswerMs = 200;
+// L7: the longest the reads before closing may take, however much the modem keeps sending.
+inline constexpr uint32_t kLeftoverReadMs = 5000;
 
 class TSerialLink {
 public:
@@ -81,6 +83,8 @@ public:
 
     // Seams bound by the window (and by tests).
     std::function<void()> ProcessMessages;
+    // L6: takes a late answer as it is read; without it the answer is dropped.
+    std::function<void(const TLateAnswer&)> OnLateAnswer;
     ShowMessageFn ShowMessage;
     WriteLogFn WriteLog;
 
@@ -89,6 +93,7 @@ public:
     // dropped, and with it a report whose PDU line had not come whole: the purge discarded the
     // rest of it.
     bool OpenPort();
+    // L7: reads what has come, then closes the port, on every way out.
     void ClosePort();
     bool PortOpen() const { return port_.IsOpen(); }
 
@@ -126,8 +131,8 @@ public:
 
     // L6: whether the last PDU's exchange timed out and no answer to it has come since.
     bool AnswerOutstanding() const { return outstanding_; }
-    // L6: hands over the late answer that came, once; false when none did.
-    bool TakeLateAnswer(TLateAnswer& answer);
+    // The tick at which the last PDU went out.
+    uint32_t PduSentAt() const { return pduSentAt_; }
 
     // One complete line of the program's own log.
     void AddLog(const std::string& text);
@@ -144,7 +149,7 @@ private:
     void SiftLeftovers();
     void Compact();
     // L6: takes a late answer (and the "OK" after a late reference) out of the complete lines
-    // received since `watchFrom_`.
+    // received since `watchFrom_`, and hands it over.
     void WatchForLateAnswer();
     // The reply of the command in progress as it is judged (L6).
     std::string_view JudgedReply() const;
@@ -162,7 +167,7 @@ private:
     bool outstanding_ = false;
     bool okAfterLate_ = false;  // the "OK" that follows a late reference is still to come
     std::size_t watchFrom_ = 0;
-    std::optional<TLateAnswer> late_;
+    uint32_t pduSentAt_ = 0;
 };
 
 // The message reference in a "+CMGS:" line: the digits after "+CMGS:" and blanks, with anything

@@ -374,9 +374,7 @@ int TformMain::Message(const std::string& text, const std::string& caption, unsi
 }
 
 void TformMain::ShowListBusy() {
-    Message(vcl::Format("Список \"%s\" нельзя изменять, т.к. по нему идет рассылка."_cp,
-                        listName_.c_str()),
-            "Внимание"_cp, win::MB_ICONHAND);
+    Message(ListBusyText(listName_), "Внимание"_cp, win::MB_ICONHAND);
 }
 
 void TformMain::ShowForMailing(const std::string& imei, os::TDateTime startTime) {
@@ -409,10 +407,15 @@ void TformMain::FormCloseQuery(vcl::TObject*, bool& CanClose) {
     gateway::TformStart* mailing = FindForm<gateway::TformStart>();
     if (!mailing) return;
     // Rule 6: its retry takes window messages while it waits and asks; this window takes no
-    // input meanwhile, so that nothing is started on the way out.
+    // input meanwhile, so that nothing is started on the way out. Whichever way the call ends,
+    // the window is left as it was found.
+    struct TInputHeld {
+        vcl::TControl* window;
+        bool was = window->Enabled();
+        ~TInputHeld() { window->SetEnabled(was); }
+    } held{this};
     SetEnabled(false);
     CanClose = mailing->MayEnd();
-    SetEnabled(true);
 }
 
 void TformMain::FormClose(vcl::TObject*, vcl::TCloseAction&) {

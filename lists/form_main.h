@@ -15,7 +15,11 @@
 //     selection however it moves.
 //  6. The program ends only once the writes the mailing window keeps (rows of messages the
 //     modem accepted while the database refused them) are stored, or the operator has chosen
-//     to end without them.
+//     to end without them; waiting for another copy's hold on the database at the end takes at
+//     most half a minute before the operator is asked. The window takes no input meanwhile,
+//     and is left as it was found whichever way its close query ends.
+//  7. A list this copy keeps in use for such writes is refused with that reason, not as one
+//     being mailed.
 #pragma once
 
 #include <string>

@@ -1,11 +1,21 @@
 #include "lists/list_activity.h"
 
 #include "db/statements.h"
+#include "gateway/form_start.h"
 #include "platform/os/cp_literal.h"
 
 namespace lists {
 
 namespace {
+
+// The kept writes live with the mailing window's run, made once for the program.
+bool HeldForKeptWrites(const std::string& name) {
+    vcl::TScreen* screen = vcl::Screen();
+    for (int i = 0; i < screen->FormCount(); ++i)
+        if (auto* mailing = dynamic_cast<gateway::TformStart*>(screen->Forms(i)))
+            return mailing->Run().Kept().HoldsList(name);
+    return false;
+}
 
 bool FirstRowActive(vcl::TQuery& q) {
     q.Open();
@@ -29,6 +39,10 @@ bool IsListActiveByName(const db::TMainDataSets& ds, const std::string& name) {
 }
 
 std::string ListBusyText(const std::string& name) {
+    if (HeldForKeptWrites(name))
+        return "Список \""_cp + name +
+               "\" нельзя изменять, пока записи журнала о сообщениях, принятых модемом, не "
+               "записаны в базу данных.\rЗапись будет повторена."_cp;
     return "Список \""_cp + name + "\" нельзя изменять, т.к. по нему идет рассылка."_cp;
 }
 

@@ -12,7 +12,9 @@ bool IsListActiveByID(const db::TMainDataSets& ds, int id);
 // The name matches ignoring case, as the database upper-cases it.
 bool IsListActiveByName(const db::TMainDataSets& ds, const std::string& name);
 
-// The warning that a list in use by a mailing run cannot be changed (cp1251).
+// The warning that a list in use cannot be changed (cp1251): in use by a mailing run, or held by
+// this copy until the journal rows of messages the modem accepted are written (a write the
+// database refused keeps the list from the other copies until it is done).
 std::string ListBusyText(const std::string& name);
 
 }  // namespace lists

@@ -218,7 +218,8 @@ TEST_F(MailingWindow, R1_StopMakesTheWindowClosableAndEscapeThenClosesIt) {
     rig.Then(
         "the stop", [&] { return form->btnClose->Enabled(); },
         [&] {
-            EXPECT_TRUE(form->btnStart->Enabled());
+            // Start waits for the run's end (R8 of the run).
+            EXPECT_FALSE(form->btnStart->Enabled());
             EXPECT_FALSE(form->btnStop->Enabled());
         });
     rig.answers = {win::IDYES};  // continue the list
@@ -257,10 +258,10 @@ TEST_F(MailingWindow, R3_WritesTheDatabaseRefusedAreStoredWhenItTakesThemAgain) 
         "the acceptance", [&] { return modem.modem.accepted().size() == 1; },
         [&] { gateway_test::LimitGrowth(Db(), true); });
     rig.Then(
-        "the refusal", [&] { return form->btnClose->Enabled() && form->Run().HasUnstored(); },
+        "the refusal", [&] { return form->btnClose->Enabled() && !form->Run().Kept().Empty(); },
         [&] { Db().ExecuteRaw("delete from NumberLog where NumID=-1"); });
     rig.Then(
-        "the retry", [&] { return !form->Run().HasUnstored(); },
+        "the retry", [&] { return form->Run().Kept().Empty(); },
         [&] { rig.Key(win::VK_ESCAPE, 27); });
     Open(list);
     EXPECT_TRUE(rig.ScriptDone());

@@ -274,7 +274,7 @@ TEST(MailingRun, AWeakSignalOrManyErrorsAskBeforeSending) {
     }
 }
 
-TEST(MailingRun, TheIMEIIsReadAgainEveryTenthNumber) {
+TEST(MailingRun, R11_TheIMEIIsReadAgainEveryTenthNumber) {
     RunRig r;
     r.settings.ReportRequire = false;
     r.SaveNumbers(12, "text");
@@ -304,6 +304,22 @@ TEST(MailingRun, TheIMEIIsReadAgainEveryTenthNumber) {
         // A stop ends the run as usual; a failure with its box alone.
         EXPECT_EQ(lost.view.beeps.size(), stop ? 1u : 0u);
     }
+
+    // The ninth number's late error answers the tenth number's re-read (the modem refuses no
+    // command meanwhile): the re-read is tried once more, and nothing is wrong.
+    RunRig late;
+    late.settings.ReportRequire = false;
+    late.SaveNumbers(10, "text");
+    using K = vmodem::Rule::Kind;
+    for (int n : {9, 10})
+        late.link.modem.AddRule({"PDU", K::Silence, 0, 0, -1, "", 0, n});
+    late.link.modem.AddRule({"PDU", K::CmsError, 500, 33000, -1, "", 0, 11, true});
+    late.link.modem.AddRule({"AT+CGSN", K::Late, 0, 5000, 1, "", 1});
+    late.Start();
+    EXPECT_EQ(late.CommandCount("AT+CGSN"), 3);
+    EXPECT_TRUE(late.view.boxes.empty());
+    EXPECT_EQ(late.link.modem.accepted().size(), 9u);
+    EXPECT_EQ(late.view.beeps.size(), 1u);
 }
 
 TEST(MailingRun, R15_AMessageAcceptedWithAnUnreadableReferenceIsJournaledAndNotSentAgain) {
@@ -736,6 +752,79 @@ TEST(MailingRunRules, R16_AnAnswerAfterTheTimeOutIsTheMessagesOwnAndNothingIsSen
     }
 }
 
+// The answer to a given-up message comes in the next number's signal check, the modem answering
+// in order; whatever the run does next, the message is journaled once and not sent again.
+TEST(MailingRunRules, R16_AnAnswerReadIsFiledWhateverTheRunDoesNext) {
+    using K = vmodem::Rule::Kind;
+    const std::vector<std::string> late = {"+79161000001", "late"};
+    std::vector<std::vector<std::string>> nineBefore;
+    for (int i = 0; i < 8; ++i)
+        nineBefore.push_back({"+7916200000" + std::to_string(i), "x"});
+    nineBefore.push_back(late);
+    nineBefore.push_back({"+79162000009", "x"});
+    // The signal checks: the set-up's, the late number's, the next number's.
+    const auto answerRead = [](RunRig& r) {
+        return r.CommandCount("AT+CSQ") == 3 && !r.link.link.AnswerOutstanding();
+    };
+    const struct {
+        const char* name;
+        std::vector<std::vector<std::string>> rows;
+        std::function<void(RunRig&)> meanwhile = {}, before2nd = {};
+    } paths[] = {
+        {"a number that is not 1 to 20 digits", {late, {"+7916" + std::string(25, '1'), "x"}}},
+        {"a message of 269 parts", {late, {"+79161000002", std::string(41000, 'x')}}},
+        {"Stop between the signal check and the send",
+         {late, {"+79161000002", "x"}},
+         [&](RunRig& r) {
+             if (answerRead(r) && !r.link.link.Stopped) r.run.btnStopClick();
+         }},
+        {"a failed IMEI re-read", nineBefore,
+         [](RunRig& r) {
+             if (r.CommandCount("AT+CMGS") > 0) r.link.modem.options().imei = "";
+         },
+         [](RunRig& r) { r.link.modem.options().imei = "356938035643809"; }},
+        {"no room for the next number",
+         {late, {"+79161000002", "x"}},
+         [&](RunRig& r) {
+             if (answerRead(r)) gateway_test::LimitGrowth(r.Db(), false);
+         },
+         [](RunRig& r) { r.Db().ExecuteRaw("PRAGMA max_page_count=1073741823"); }},
+    };
+    for (const auto& path : paths)
+        for (const bool reports : {true, false}) {
+            SCOPED_TRACE(std::string(path.name) + (reports ? ", with reports" : ", without"));
+            RunRig r;
+            r.settings.ReportRequire = reports;
+            const int first = path.rows[0] == late ? 1 : 9;  // the late number's first PDU
+            const auto nth = [](int n, K kind, uint32_t ms = 0) {
+                return vmodem::Rule{"PDU", kind, 0, ms, -1, "", 0, n};
+            };
+            r.link.modem.AddRule(nth(first, K::Silence));
+            r.link.modem.AddRule(nth(first + 1, K::Silence));
+            r.link.modem.AddRule(nth(first + 2, K::Late, 40000));
+            r.SaveList("Список"_cp, "[№1]"_cp, path.rows);
+            if (path.meanwhile) r.pump = [&] { path.meanwhile(r); };
+            r.Start();
+            r.pump = nullptr;
+            const std::size_t at = static_cast<std::size_t>(first - 1);
+            const auto journaledOk = [&] {
+                int n = 0;
+                for (const auto& row : r.Journal())
+                    n += row.ok && row.numID == static_cast<int>(at) + 1;
+                return n;
+            };
+            EXPECT_EQ(journaledOk(), 1);
+            EXPECT_TRUE(r.Processed()[at]);
+            if (path.before2nd) path.before2nd(r);
+            r.Start();  // the list continued
+            int sent = 0;
+            for (const auto& message : r.link.modem.PhoneView())
+                sent += message.number == "79161000001";
+            EXPECT_EQ(sent, 1);
+            EXPECT_EQ(journaledOk(), 1);
+        }
+}
+
 TEST(MailingRunRules, R17_AFullDatabaseStopsTheRunAndNoAcceptedMessageIsSentAgain) {
     for (const bool afterAcceptance : {false, true}) {
         SCOPED_TRACE(afterAcceptance ? "full between the acceptance and the row"
@@ -764,14 +853,14 @@ TEST(MailingRunRules, R17_AFullDatabaseStopsTheRunAndNoAcceptedMessageIsSentAgai
             EXPECT_NE(r.view.boxes[0].text.find("database or disk is full"), std::string::npos);
             EXPECT_NE(r.view.boxes[0].text.find(third), std::string::npos);
             EXPECT_EQ(r.Processed(), (std::vector<bool>{true, true, false, false}));
-            EXPECT_TRUE(r.run.HasUnstored());
+            EXPECT_TRUE(!r.run.Kept().Empty());
             // Still full: the next run is refused before it claims the list.
             r.Start();
             ASSERT_EQ(r.view.boxes.size(), 2u);
             EXPECT_NE(r.view.boxes[1].text.find("Рассылка не начата."_cp), std::string::npos);
             EXPECT_EQ(r.link.modem.accepted().size(), 3u);
             r.Db().ExecuteRaw("delete from NumberLog where NumID=-1");
-            EXPECT_TRUE(r.run.StoreUnstored());  // the window's retry
+            EXPECT_TRUE(r.run.Kept().Retry());  // the window's retry
             EXPECT_FALSE(r.Active(r.run.ListID));
         } else {
             EXPECT_EQ(r.view.boxes[0].text,
@@ -802,10 +891,10 @@ void KeepTheFirstRow(RunRig& r) {
     };
     r.Start();
     r.pump = nullptr;
-    ASSERT_TRUE(r.run.HasUnstored());
+    ASSERT_TRUE(!r.run.Kept().Empty());
 }
 
-TEST(MailingRunRules, R18_ARetryWaitingForTheDatabaseIsNotDoneAgainNorARunStartedInItsWait) {
+TEST(KeptWrites, K2_ARetryWaitingForTheDatabaseIsNotDoneAgainNorARunStartedInItsWait) {
     RunRig r;
     KeepTheFirstRow(r);
     r.Db().ExecuteRaw("delete from NumberLog where NumID=-1");  // room again
@@ -817,15 +906,15 @@ TEST(MailingRunRules, R18_ARetryWaitingForTheDatabaseIsNotDoneAgainNorARunStarte
     int turns = 0;
     r.pump = [&] {
         if (++turns == 1) {
-            EXPECT_FALSE(r.run.StoreUnstored());
+            EXPECT_FALSE(r.run.Kept().Retry());
             r.run.btnStartClick();
         } else if (turns == 3) {
             save->Commit();
         }
     };
-    EXPECT_TRUE(r.run.StoreUnstored());
+    EXPECT_TRUE(r.run.Kept().Retry());
     r.pump = nullptr;
-    EXPECT_EQ(turns, 3);
+    EXPECT_GE(turns, 3);
     EXPECT_EQ(r.link.modem.accepted().size(), 1u);  // no run inside the wait
     const auto rows = r.Journal();
     ASSERT_EQ(rows.size(), 1u);
@@ -835,7 +924,7 @@ TEST(MailingRunRules, R18_ARetryWaitingForTheDatabaseIsNotDoneAgainNorARunStarte
     EXPECT_EQ(r.view.boxes.size(), 1u);    // the run's own
 }
 
-TEST(MailingRunRules, R17_ARefusalThatLastsIsLoggedOnceAndStillRefusesARun) {
+TEST(KeptWrites, K4_ARefusalThatLastsIsLoggedOnceAndStillRefusesARun) {
     RunRig r;
     r.SaveNumbers(1, "text");
     bool damaged = false;
@@ -856,14 +945,14 @@ TEST(MailingRunRules, R17_ARefusalThatLastsIsLoggedOnceAndStillRefusesARun) {
     const int once = told();
     EXPECT_GT(once, 0);
     for (int retry = 0; retry < 3; ++retry)
-        EXPECT_FALSE(r.run.StoreUnstored());
+        EXPECT_FALSE(r.run.Kept().Retry());
     r.Start();
     EXPECT_EQ(told(), once);
     EXPECT_EQ(r.link.modem.accepted().size(), 1u);
     ASSERT_EQ(r.view.boxes.size(), 2u);
     EXPECT_NE(r.view.boxes[1].text.find("Рассылка не начата."_cp), std::string::npos);
     r.Db().ExecuteRaw("alter table Damaged rename to NumberLog");
-    EXPECT_TRUE(r.run.StoreUnstored());
+    EXPECT_TRUE(r.run.Kept().Retry());
     EXPECT_EQ(r.Processed(), std::vector<bool>{true});
 }
 
@@ -886,15 +975,73 @@ TEST(MailingRunStop, R19_AStopWhileTheModemHoldsAMessageStillTakesItsLateAnswer)
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_TRUE(rows[0].ok && rows[1].ok);
     EXPECT_EQ(r.Processed(), (std::vector<bool>{true, true}));
+}
 
-    // Unanswered, the listen ends within its bound and the number stays to be sent.
-    RunRig silent;
-    silent.link.modem.AddRule({"PDU", vmodem::Rule::Kind::Silence});
-    silent.SaveNumbers(1, "text");
-    silent.Start();
-    EXPECT_EQ(silent.link.Count("No late answer came: the message counts as not sent"), 1);
-    EXPECT_LT(Ms(silent), 3 * 32000u + gateway::kLateAnswerWaitMs + 5000);
-    EXPECT_EQ(silent.Processed(), std::vector<bool>{false});
+// Stop while the modem holds the message: Start stays disabled while the run listens; a box held
+// open past the listen's end leaves the answer behind reports the modem queued meanwhile, and
+// the port's close still reads it.
+TEST(MailingRunStop, R19_StartWaitsForTheEndAndTheCloseReadsWhatTheModemSentMeanwhile) {
+    RunRig r;
+    r.link.modem.AddRule({"PDU", vmodem::Rule::Kind::Late, 0, 100000, 1});
+    r.SaveNumbers(1, "text");
+    std::string reports;
+    for (int i = 0; i < 6; ++i)
+        reports += "\r\n+CDS: 25\r\n" + std::string(50, '0') + "\r\n";
+    bool queued = false, held = false, startDuringListen = false;
+    r.pump = [&] {
+        // Queued before the message, due just before its answer.
+        if (!queued && r.CommandCount("AT+CMGS") == 1) {
+            queued = true;
+            r.link.modem.Inject(reports, Ms(r) + 99000);
+        }
+        const auto& accepted = r.link.modem.accepted();
+        if (accepted.size() == 1 && r.view.stop) r.run.btnStopClick();
+        if (r.view.stage != "Этап: ожидание ответа модема на последнее СМС"_cp) return;
+        startDuringListen |= r.view.start;
+        if (!held && Ms(r) > accepted[0].atMs - 40000) {
+            held = true;
+            r.link.clock.Advance(65000);  // a box the operator leaves open
+        }
+    };
+    r.Start();
+    EXPECT_TRUE(held);
+    EXPECT_FALSE(startDuringListen);
+    EXPECT_TRUE(r.view.start);
+    const auto rows = r.Journal();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_TRUE(rows[0].ok);
+    EXPECT_EQ(rows[0].mr, r.link.modem.accepted()[0].mr);
+    EXPECT_EQ(r.Processed(), std::vector<bool>{true});
+}
+
+// After Stop, unanswered, the listen ends two minutes after the PDU even when it began late, and a
+// port whose reads fail is read at the pace of its time-out, not in a busy loop.
+TEST(MailingRunStop, R19_TheListenEndsTwoMinutesAfterThePduAndWaitsBetweenFailedReads) {
+    for (const bool failingReads : {false, true}) {
+        SCOPED_TRACE(failingReads ? "reads failing" : "a silent modem");
+        RunRig r;
+        r.link.modem.AddRule({"PDU", vmodem::Rule::Kind::Silence});
+        r.SaveNumbers(1, "text");
+        uint64_t pduAt = 0;
+        int readsBefore = 0;
+        const std::string timedOut = "Вышло время ожидания ответа (30 сек.)"_cp;
+        r.pump = [&] {
+            if (pduAt == 0 && r.link.modem.received().find('\x1A') != std::string::npos) {
+                pduAt = Ms(r);
+                r.run.btnStopClick();  // the reply to the message is still awaited
+            }
+            if (r.link.Count(timedOut) == 1 && readsBefore == 0) {
+                readsBefore = r.link.port.reads();
+                if (failingReads) r.link.port.FailReads(-1, EINVAL);
+                r.link.clock.Advance(60000);  // held up before the listen
+            }
+        };
+        r.Start();
+        EXPECT_EQ(r.link.Count("No late answer came: the message counts as not sent"), 1);
+        EXPECT_LE(Ms(r), pduAt + gateway::kLateAnswerWaitMs + 2000);
+        EXPECT_LT(r.link.port.reads() - readsBefore, 1500);
+        EXPECT_EQ(r.Processed(), std::vector<bool>{false});
+    }
 }
 
 TEST(MailingRunRules, R10_RowsAreWrittenBeforeThePauseDurablyAndBeforeTheProcessedFlag) {

@@ -6,8 +6,10 @@
 #include "gateway/form_start.h"
 #include "lists/settings.h"
 #include "main_window_rig.h"
+#include "platform/os/clock.h"
 #include "platform/os/cp_literal.h"
 #include "platform/os/files.h"
+#include "platform/sql/database.h"
 #include "platform/sql/shared_database.h"
 #include "platform/user/message_box.h"
 #include "platform/user/user.h"
@@ -173,51 +175,89 @@ TEST(StartMailing, ThePortAndTheRunSettingsAreStoredAsSoonAsChosen) {
 
 }  // namespace
 
+// ---- rows the database refused ----
+
+namespace {
+
+// The disk fills as the modem takes the first message of the list; the operator closes the
+// mailing window, whose box says the write will be repeated. The row is kept, the list held.
+gateway::TformStart* KeepTheFirstRow(MainWindowRig& rig, gateway_test::Rig& modem) {
+    TypeList(rig);
+    rig.form->SaveAs("Клиенты"_cp);
+    gateway::TformStart* start = nullptr;
+    vcl::Application()->CreateForm(start);
+    start->UsePort(modem.port);
+    rig.Then(
+        "the mailing window", [&] { return start->Visible(); },
+        [&] { rig.Click(start->btnStart); });
+    rig.Then(
+        "the first acceptance", [&] { return modem.modem.accepted().size() == 1; },
+        [&] { gateway_test::LimitGrowth(*sql::SharedDatabase(rig.dir / "Local Tables"), true); });
+    rig.Then(
+        "the refusal", [&] { return start->btnClose->Enabled() && !start->Run().Kept().Empty(); },
+        [&] { rig.Click(start->btnClose); });
+    rig.Click(rig.form->btnStart);
+    EXPECT_TRUE(rig.ScriptDone());
+    EXPECT_FALSE(start->Visible());
+    EXPECT_EQ(rig.Count("select Active from List"), 1);  // no other copy takes the list
+    return start;
+}
+
+// The active window's message box button `id`, clicked.
+void ClickBoxButton(MainWindowRig& rig, int id) {
+    win::RECT rc{};
+    win::GetWindowRect(win::GetDlgItem(win::GetActiveWindow(), id), &rc);
+    rig.screen.Click((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+}
+
+bool BoxShown() {
+    return win::GetDlgItem(win::GetActiveWindow(), win::kMessageBoxTextId) != nullptr;
+}
+
+}  // namespace
+
+TEST(KeptRows, TheirListIsRefusedForThemAndGivenBackOnceTheyAreStoredWithTheMainWindowAlone) {
+    gateway_test::Rig modem;  // first: its virtual clock drives the windows' timers
+    MainWindowRig rig;
+    KeepTheFirstRow(rig, modem);
+    // A cell fixed and the list saved while the disk is still full: refused, and told why.
+    rig.form->grid->SetCells(2, 1, "Анна Петровна"_cp);
+    rig.form->SaveAs("Клиенты"_cp);
+    ASSERT_EQ(rig.boxes.size(), 3u);  // the run's, the mailing window's close, the save's
+    EXPECT_EQ(rig.boxes[2].text,
+              "Список \"Клиенты\" нельзя изменять, пока записи журнала о сообщениях, принятых "
+              "модемом, не записаны в базу данных.\r\nЗапись будет повторена."_cp);
+
+    rig.Exec("delete from NumberLog where NumID=-1");  // space freed
+    const uint32_t freed = os::GetTickCount();
+    while (rig.Count("select Active from List") == 1 &&
+           os::TickDiff(freed, os::GetTickCount()) < 20000)
+        rig.Idle();
+    EXPECT_EQ(rig.Count("select Active from List"), 0);
+    EXPECT_EQ(rig.Count("select count(*) from NumberLog where NumID<>-1 and SendResultOK"), 1);
+    rig.form->SaveAs("Клиенты"_cp);
+    EXPECT_EQ(rig.boxes.size(), 3u);
+    EXPECT_EQ(rig.Count("select count(*) from UserValues where Val = 'Анна Петровна'"), 1);
+    EXPECT_EQ(modem.modem.accepted().size(), 1u);
+}
+
 // ---- the program's end ----
 
 TEST(ProgramEnd, RowsTheDatabaseRefusedAreStoredBeforeItEndsOrGivenUpAsTheOperatorSays) {
     for (const bool giveUp : {false, true}) {
         SCOPED_TRACE(giveUp ? "ended without them" : "stored once room was made");
-        gateway_test::Rig modem;  // first: its virtual clock drives the windows' timers
+        gateway_test::Rig modem;
         MainWindowRig rig;
-        TypeList(rig);
-        rig.form->SaveAs("Клиенты"_cp);
-        gateway::TformStart* start = nullptr;
-        vcl::Application()->CreateForm(start);
-        start->UsePort(modem.port);
-        sql::Database& db = *sql::SharedDatabase(rig.dir / "Local Tables");
-
-        // The disk fills as the modem takes the first message; the operator closes the mailing
-        // window (its box says the write will be repeated) and chooses Выход.
-        rig.Then(
-            "the mailing window", [&] { return start->Visible(); },
-            [&] { rig.Click(start->btnStart); });
-        rig.Then(
-            "the first acceptance", [&] { return modem.modem.accepted().size() == 1; },
-            [&] { gateway_test::LimitGrowth(db, true); });
-        rig.Then(
-            "the refusal", [&] { return start->btnClose->Enabled() && start->Run().HasUnstored(); },
-            [&] { rig.Click(start->btnClose); });
-        rig.Click(rig.form->btnStart);
-        ASSERT_TRUE(rig.ScriptDone());
-        EXPECT_EQ(rig.Count("select Active from List"), 1);  // no other copy takes the list
-
+        KeepTheFirstRow(rig, modem);
         rig.answerBoxes = false;
-        rig.Then(
-            "the question",
-            [] {
-                return win::GetDlgItem(win::GetActiveWindow(), win::kMessageBoxTextId) != nullptr;
-            },
-            [&] {
-                if (giveUp) {
-                    win::RECT rc{};
-                    win::GetWindowRect(win::GetDlgItem(win::GetActiveWindow(), win::IDNO), &rc);
-                    rig.screen.Click((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
-                } else {
-                    rig.Exec("delete from NumberLog where NumID=-1");
-                    rig.Key(win::VK_RETURN);  // the default: try again
-                }
-            });
+        rig.Then("the question", BoxShown, [&] {
+            if (giveUp) {
+                ClickBoxButton(rig, win::IDNO);
+            } else {
+                rig.Exec("delete from NumberLog where NumID=-1");
+                rig.Key(win::VK_RETURN);  // the default: try again
+            }
+        });
         rig.form->mnuExitClick(rig.form);
         EXPECT_TRUE(rig.ScriptDone());
         EXPECT_TRUE(vcl::Application()->Terminated());
@@ -230,4 +270,47 @@ TEST(ProgramEnd, RowsTheDatabaseRefusedAreStoredBeforeItEndsOrGivenUpAsTheOperat
         EXPECT_EQ(rig.Count("select Active from List"), 0);
         EXPECT_EQ(modem.modem.accepted().size(), 1u);
     }
+}
+
+// Another copy holds the database at Выход: the program waits for it at most half a minute of its
+// clock, showing that it waits, then asks; the main window is left as it was found, whichever way
+// its close query ends.
+TEST(ProgramEnd, AnotherCopyHoldingTheDatabaseIsWaitedForBoundedThenTheOperatorIsAsked) {
+    gateway_test::Rig modem;
+    MainWindowRig rig;
+    gateway::TformStart* start = KeepTheFirstRow(rig, modem);
+    rig.Exec("delete from NumberLog where NumID=-1");
+    sql::Database other(sql::SharedDatabase(rig.dir / "Local Tables")->File());
+    sql::Transaction save(other);
+    other.ExecuteRaw("update List set Name=Name");
+
+    const uint32_t from = os::GetTickCount();
+    uint32_t asked = 0;
+    bool waitShown = false;
+    rig.answerBoxes = false;
+    rig.Then(
+        "the wait", [] { return vcl::Screen()->Cursor() == vcl::crHourGlass; },
+        [&] { waitShown = !rig.form->Enabled(); });
+    rig.Then("the question", BoxShown, [&] {
+        asked = os::TickDiff(from, os::GetTickCount());
+        EXPECT_EQ(vcl::Screen()->Cursor(), vcl::crDefault);
+        ClickBoxButton(rig, win::IDNO);
+    });
+    rig.form->mnuExitClick(rig.form);
+    EXPECT_TRUE(rig.ScriptDone());
+    EXPECT_TRUE(waitShown);
+    EXPECT_GE(asked, gateway::kRetryBusyMs);
+    EXPECT_LT(asked, gateway::kRetryBusyMs + 5000);
+    EXPECT_TRUE(vcl::Application()->Terminated());
+    EXPECT_TRUE(rig.form->Enabled());
+    EXPECT_NE(rig.boxes.back().text.find("database is locked"), std::string::npos);
+
+    // A close query that fails on its way gives the window back all the same.
+    start->Run().Kept().Store({"79161000002", true, "", [] { throw std::runtime_error("full"); }});
+    start->Run().Kept().Ask = [](const std::string&, const std::string&, unsigned) -> int {
+        throw std::runtime_error("no box");
+    };
+    bool canClose = true;
+    EXPECT_THROW(rig.form->FormCloseQuery(rig.form, canClose), std::runtime_error);
+    EXPECT_TRUE(rig.form->Enabled());
 }
