@@ -20,18 +20,6 @@ namespace {
 constexpr uint32_t kBusyTurnMs = 20;
 constexpr uint32_t kWaitForever = UINT32_MAX;
 
-// K2: a flag that stays set while a call is under way, exceptions included.
-class TUnderWay {
-public:
-    explicit TUnderWay(bool& flag) : flag_(flag) { flag_ = true; }
-    ~TUnderWay() { flag_ = false; }
-    TUnderWay(const TUnderWay&) = delete;
-    TUnderWay& operator=(const TUnderWay&) = delete;
-
-private:
-    bool& flag_;
-};
-
 // K4: the journal's log lines held back for the length of one retry.
 class THeldLog {
 public:

@@ -82,16 +82,28 @@ public:
     // K2: a run or a retry is under way.
     bool Busy() const { return running_ || retrying_; }
     bool RunUnderWay() const { return running_; }
-    // K2: marks a run under way for its lifetime, exceptions included.
-    class TRun {
+
+private:
+    // K2: a flag that stays set while a call is under way, exceptions included.
+    class TUnderWay {
     public:
-        explicit TRun(TKeptWrites& kept) : kept_(kept) { kept_.running_ = true; }
-        ~TRun() { kept_.running_ = false; }
-        TRun(const TRun&) = delete;
-        TRun& operator=(const TRun&) = delete;
+        explicit TUnderWay(bool& flag) : flag_(flag) { flag_ = true; }
+        ~TUnderWay() { flag_ = false; }
+        TUnderWay(const TUnderWay&) = delete;
+        TUnderWay& operator=(const TUnderWay&) = delete;
 
     private:
-        TKeptWrites& kept_;
+        bool& flag_;
+    };
+
+public:
+    // K2: marks a run under way for its lifetime.
+    class TRun {
+    public:
+        explicit TRun(TKeptWrites& kept) : underWay_(kept.running_) {}
+
+    private:
+        TUnderWay underWay_;
     };
 
 private:

@@ -13,6 +13,7 @@
 #include "lists/help_file.h"
 #include "lists/list_activity.h"
 #include "lists/list_file.h"
+#include "lists/program_forms.h"
 #include "platform/os/cp1251.h"
 #include "platform/os/cp_literal.h"
 #include "platform/os/files.h"
@@ -36,24 +37,6 @@ constexpr char kBackspaceLimit = 32;  // characters below it are control keys
 const std::string& NoListName() {
     static const std::string s = "Имя списка: [нет]"_cp;
     return s;
-}
-
-// The form of class T of this application; nullptr when there is none.
-template <typename T>
-T* FindForm() {
-    vcl::TScreen* screen = vcl::Screen();
-    for (int i = 0; i < screen->FormCount(); ++i)
-        if (auto* f = dynamic_cast<T*>(screen->Forms(i))) return f;
-    return nullptr;
-}
-
-// The form of class T of this application, made when there is none yet.
-template <typename T>
-T* TheForm() {
-    if (T* form = FindForm<T>()) return form;
-    T* form = nullptr;
-    vcl::Application()->CreateForm(form);
-    return form;
 }
 
 // The skin's menu painter takes the menu over, the items just added with it, while the skin

@@ -2,6 +2,7 @@
 
 #include "db/statements.h"
 #include "gateway/form_start.h"
+#include "lists/program_forms.h"
 #include "platform/os/cp_literal.h"
 
 namespace lists {
@@ -10,11 +11,8 @@ namespace {
 
 // The kept writes live with the mailing window's run, made once for the program.
 bool HeldForKeptWrites(const std::string& name) {
-    vcl::TScreen* screen = vcl::Screen();
-    for (int i = 0; i < screen->FormCount(); ++i)
-        if (auto* mailing = dynamic_cast<gateway::TformStart*>(screen->Forms(i)))
-            return mailing->Run().Kept().HoldsList(name);
-    return false;
+    auto* mailing = FindForm<gateway::TformStart>();
+    return mailing && mailing->Run().Kept().HoldsList(name);
 }
 
 bool FirstRowActive(vcl::TQuery& q) {
