@@ -1,10 +1,13 @@
-// The list chooser on the headless screen: both modes' layout, what it returns, and what it
-// refuses, driven by the operator's mouse and keys.
+// The list chooser on the headless screen: both modes' layout, what it returns, what it
+// refuses, and how each showing starts, driven by the operator's mouse and keys.
 #include "lists/form_load_save.h"
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "gateway/program_images.h"
+#include "lists/form_list.h"
 #include "platform/os/cp_literal.h"
 #include "platform/user/input.h"
 #include "platform/user/styles.h"
@@ -171,6 +174,35 @@ TEST_F(Chooser, LoadModeNeedsAnEntryAndADoubleClickChoosesOne) {
         "refused", [&] { return rig.boxes.size() == 2; }, [&] { rig.Key(win::VK_ESCAPE, 27); });
     EXPECT_FALSE(Run(true, name));
     EXPECT_EQ(name, "Alpha");
+}
+
+// A dialog made once starts every showing afresh, whichever button closed the one before: on
+// the control set for it (else its first tab stop), Enter going to its Default button.
+TEST_F(Chooser, EachShowingStartsAfreshAfterAButtonClosedTheLastOne) {
+    auto* manager = vcl::CreateForm<lists::TformList>(vcl::Application());
+    vcl::TForm* const forms[] = {form, form, manager};  // load, save, the list manager
+    vcl::TWinControl* const starts[] = {form->List, form->edName, manager->lvList};
+    rig.giveUp = [&] {
+        for (vcl::TForm* f : forms)
+            f->SetModalResult(vcl::mrCancel);
+    };
+    const std::pair<int, int> cases[] = {{0, 1}, {1, 0}, {2, 2}};
+    for (const auto& c : cases)
+        for (const bool again : {false, true}) {
+            const int mode = again ? c.second : c.first;
+            rig.Then(
+                "shown", [&] { return forms[mode]->Active(); },
+                [&] {
+                    if (!again) return rig.Click(mode == 2 ? manager->btnClose : form->btnCancel);
+                    EXPECT_EQ(forms[mode]->ActiveControl(), starts[mode]) << mode;
+                    // The manager has no Default button: Escape closes it.
+                    rig.Key(mode == 2 ? win::VK_ESCAPE : win::VK_RETURN, mode == 2 ? 27 : '\r');
+                });
+            std::string name = "Beta";
+            EXPECT_EQ(mode == 2 ? manager->Execute(name) : Run(mode == 0, name),
+                      again && mode != 2);
+        }
+    EXPECT_TRUE(rig.ScriptDone());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 
 #include "platform/controls/standard_controls.h"
 #include "platform/gdi/gdi.h"
@@ -296,27 +297,43 @@ void TCustomForm::ApplyAlpha() {
     if (alphaBlend_) win::SetLayeredWindowAttributes(h, 0, alphaBlendValue_, win::LWA_ALPHA);
 }
 
+void TCustomForm::Point(TWinControl*& slot, TWinControl* c) {
+    TWinControl* old = std::exchange(slot, c);
+    if (c) c->FreeNotification(this);
+    if (old && old != this && old != activeControl_ && old != startControl_ &&
+        old != focusedControl_)
+        old->RemoveFreeNotification(this);
+}
+
 void TCustomForm::SetActiveControl(TWinControl* c) {
-    if (c == activeControl_) return;
     if (c && (!ContainsControl(c) || c == this)) throw EInvalidOperation("Invalid active control");
+    if (!Visible()) Point(startControl_, c);
+    if (c == activeControl_) return;
     if (c && Visible() && HandleAllocated() && active_ && c->CanFocus()) {
         c->SetFocus();
         return;
     }
-    if (activeControl_) activeControl_->RemoveFreeNotification(this);
-    activeControl_ = c;
-    if (c) c->FreeNotification(this);
+    Point(activeControl_, c);
 }
 
 void TCustomForm::SetFocusedControl(TWinControl* c) {
-    if (c == activeControl_) return;
+    // Measured against the control last named, not ActiveControl: one set before the showing
+    // gets the focus only now, and the buttons must hear of it.
+    if (c == focusedControl_) return;
+    Point(focusedControl_, c);
     TWinControl* old = activeControl_;
-    if (old) old->RemoveFreeNotification(this);
-    activeControl_ = c == this ? nullptr : c;
-    if (activeControl_) activeControl_->FreeNotification(this);
-    if (old) old->Perform(CM_EXIT);
-    if (activeControl_) activeControl_->Perform(CM_ENTER);
+    if (TWinControl* now = c == this ? nullptr : c; now != old) {
+        Point(activeControl_, now);
+        if (old) old->Perform(CM_EXIT);
+        if (activeControl_) activeControl_->Perform(CM_ENTER);
+    }
     Perform(CM_FOCUSCHANGED, 0, reinterpret_cast<intptr_t>(c));
+}
+
+void TCustomForm::ForgetFocus() {
+    Point(focusedControl_, nullptr);
+    Point(activeControl_, startControl_);
+    Perform(CM_FOCUSCHANGED, 0, 0);
 }
 
 void TCustomForm::MouseWheelHandler(TMessage& m) {
@@ -358,6 +375,8 @@ void TCustomForm::Notification(TComponent* c, TOperation op) {
     TWinControl::Notification(c, op);
     if (op != opRemove) return;
     if (c == activeControl_) activeControl_ = nullptr;
+    if (c == startControl_) startControl_ = nullptr;
+    if (c == focusedControl_) focusedControl_ = nullptr;
     if (c == menu_) {
         menu_ = nullptr;
         if (HandleAllocated() && !ComponentState().Contains(csDestroying))
@@ -496,6 +515,7 @@ void TCustomForm::Dispatch(TMessage& m) {
                 DoHide();
                 win::ShowWindow(Handle(), win::SW_HIDE);
                 Perform(CM_SHOWINGCHANGED);
+                ForgetFocus();
             }
             return;
         case win::WM_CLOSE:

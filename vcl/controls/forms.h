@@ -7,6 +7,10 @@
 //
 // ShowModal runs its own message loop until ModalResult is set (by code, by a button's
 // ModalResult, or by closing the form) and then hides the form.
+//
+// Each showing starts afresh: hiding a form forgets where its focus went, so the next showing
+// starts on the ActiveControl set while the form was hidden (else the first tab stop), and
+// every button is back to its Default state until a control takes the focus.
 #pragma once
 
 #include <functional>
@@ -185,6 +189,9 @@ private:
     void CloseModal();
     void ApplyAlpha();
     void IconChanged(TObject*);
+    // Points `slot` at `c`, the form hearing when any control it points at is freed.
+    void Point(TWinControl*& slot, TWinControl* c);
+    void ForgetFocus();
 
     TFormBorderStyle borderStyle_ = bsSizeable;
     TBorderIcons borderIcons_{biSystemMenu, biMinimize, biMaximize};
@@ -195,6 +202,8 @@ private:
     bool alphaBlend_ = false;
     uint8_t alphaBlendValue_ = 255;
     TWinControl* activeControl_ = nullptr;
+    TWinControl* startControl_ = nullptr;    // ActiveControl as set while hidden
+    TWinControl* focusedControl_ = nullptr;  // the control CM_FOCUSCHANGED last named
     TMainMenu* menu_ = nullptr;
     bool active_ = false;
     TCanvas* canvas_;
