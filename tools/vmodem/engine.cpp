@@ -197,19 +197,28 @@ void Engine::Pdu(uint64_t nowMs) {
     const std::string hex = pdu_;
     pdu_.clear();
     ++pdus_;
+    if (options_.dropEarlierResult) {
+        // An earlier message's answer not sent yet is never sent: the modem reports only the
+        // result of the message given last.
+        std::erase_if(out_, [&](const Piece& p) { return p.result != 0 && p.dueMs > nowMs; });
+    }
     uint32_t extra = 0;
     bool apart = false;
     std::optional<std::string> referenceText;
+    const auto answer = [&](const std::string& text, uint32_t delayMs) {
+        answering_ = pdus_;
+        Reply(text, nowMs, delayMs, apart);
+        answering_ = 0;
+    };
     if (const Rule* r = MatchRule("PDU")) {
         apart = r->apart;
         switch (r->kind) {
             case Rule::Kind::Error:
                 rejected_.push_back("scripted ERROR");
-                return Reply("\r\nERROR\r\n", nowMs, r->delayMs, apart);
+                return answer("\r\nERROR\r\n", r->delayMs);
             case Rule::Kind::CmsError:
                 rejected_.push_back("scripted +CMS ERROR");
-                return Reply("\r\n+CMS ERROR: " + std::to_string(r->code) + "\r\n", nowMs,
-                             r->delayMs, apart);
+                return answer("\r\n+CMS ERROR: " + std::to_string(r->code) + "\r\n", r->delayMs);
             case Rule::Kind::Silence:
                 rejected_.push_back("scripted silence");
                 return;
@@ -237,7 +246,7 @@ void Engine::Pdu(uint64_t nowMs) {
     }
     if (!submit) {
         rejected_.push_back(why);
-        return Reply("\r\n+CMS ERROR: 304\r\n", nowMs, extra, apart);
+        return answer("\r\n+CMS ERROR: 304\r\n", extra);
     }
 
     Accepted a;
@@ -248,8 +257,8 @@ void Engine::Pdu(uint64_t nowMs) {
     a.atMs = nowMs + options_.replyDelayMs + extra;
     a.localTime = os::Now() + (options_.replyDelayMs + extra) / os::kMsPerDay;
     accepted_.push_back(a);
-    Reply("\r\n+CMGS:" + referenceText.value_or(" " + std::to_string(a.mr)) + "\r\n\r\nOK\r\n",
-          nowMs, extra, apart);
+    answer("\r\n+CMGS:" + referenceText.value_or(" " + std::to_string(a.mr)) + "\r\n\r\nOK\r\n",
+           extra);
 
     if (a.submit.reportRequested && reportsOn_) {
         for (std::size_t k = 0; k < options_.statuses.size(); ++k) {
@@ -287,7 +296,7 @@ void Engine::Queue(std::string bytes, uint64_t dueMs, bool separate, bool apart)
     // The pieces stay in the order they are due; an apart one leaves in a read of its own.
     const auto at = std::upper_bound(out_.begin(), out_.end(), dueMs,
                                      [](uint64_t due, const Piece& p) { return due < p.dueMs; });
-    out_.insert(at, {dueMs, std::move(bytes), separate || apart, apart});
+    out_.insert(at, {dueMs, std::move(bytes), separate || apart, apart, answering_});
 }
 
 void Engine::QueueShaped(const std::string& text, uint64_t dueMs, bool apart) {

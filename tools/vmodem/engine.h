@@ -77,6 +77,9 @@ struct Options {
     bool blankLines = false;    // an extra blank line before every reply
     uint32_t gapMs = 0;         // between the pieces of a reply that leave separately
     std::vector<Rule> rules;
+    // A message given before an earlier one's answer was sent drops that answer: the earlier
+    // message still goes, but nothing ever says so (some modems report only the last result).
+    bool dropEarlierResult = false;
 };
 
 // One accepted SMS-SUBMIT.
@@ -129,6 +132,7 @@ private:
         std::string bytes;
         bool separate;
         bool apart = false;  // out of the order of what was said
+        int result = 0;      // the message (from 1) this answers; 0 for any other output
     };
     struct PlannedReport {
         uint64_t dueMs;
@@ -152,7 +156,8 @@ private:
     bool echo_;
     bool reportsOn_;
     int nextMr_;
-    int pdus_ = 0;  // PDUs given, for the rules of one PDU
+    int pdus_ = 0;       // PDUs given, for the rules of one PDU
+    int answering_ = 0;  // the message whose answer is being queued
     std::string line_;
     bool inPdu_ = false;
     int pduLength_ = 0;

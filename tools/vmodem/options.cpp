@@ -109,6 +109,9 @@ const char* UsageText() {
            "                         milliseconds late, as a congested network does (past the\n"
            "                         program's time-out: 35000); with apart, commands given\n"
            "                         meanwhile are answered at once, not after it\n"
+           "  --drop-earlier-result  a message given before an earlier message's answer was\n"
+           "                         sent drops that answer: the earlier message still goes,\n"
+           "                         but nothing ever says so (with --late-answer K:MS:apart)\n"
            "  --chunk N              send replies in pieces of at most N bytes\n"
            "  --split-crlf           send the CR and the LF of each line separately\n"
            "  --nul                  a NUL byte before every reply\n"
@@ -206,6 +209,8 @@ bool ParseOptions(const std::vector<std::string>& args, ProgramOptions& out, std
         } else if (a == "--chunk") {
             if (!ToInt(v, 1, 4096, n)) return bad(v);
             m.chunkSize = static_cast<std::size_t>(n);
+        } else if (a == "--drop-earlier-result") {
+            m.dropEarlierResult = true;
         } else if (a == "--split-crlf") {
             m.splitCrLf = true;
         } else if (a == "--nul") {

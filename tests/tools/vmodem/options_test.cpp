@@ -46,6 +46,7 @@ TEST(VmodemOptions, ReadsEveryOption) {
                               "4:35000",
                               "--late-answer",
                               "6:40000:apart",
+                              "--drop-earlier-result",
                               "--chunk",
                               "3",
                               "--split-crlf",
@@ -87,6 +88,7 @@ TEST(VmodemOptions, ReadsEveryOption) {
     EXPECT_FALSE(m.rules[4].apart);
     EXPECT_EQ(m.rules[5].nth, 6);
     EXPECT_TRUE(m.rules[5].apart);
+    EXPECT_TRUE(m.dropEarlierResult);
     EXPECT_EQ(m.chunkSize, 3u);
     EXPECT_TRUE(m.splitCrLf);
     EXPECT_TRUE(m.nulBytes);
