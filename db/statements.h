@@ -81,14 +81,6 @@ inline constexpr const char* kCountPendingOfNumber[] = {
     "(StatusSC >= 32 and StatusSC <= 63))",
 };
 
-// The failure row of the part a number gave up last, for one modem, once the modem's late
-// answer shows it was accepted.
-inline constexpr const char* kAcceptGivenUpRow[] = {
-    "update numberlog set SendResultOK=true, MR=:prmInt",
-    "where ID=(select max(ID) from numberlog",
-    "where NumID=:prmInt2 and IMEI=:prmStr and SendResultOK=false)",
-};
-
 // ---- mailing run ----
 
 inline constexpr const char* kCountNumbers[] = {

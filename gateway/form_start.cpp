@@ -151,12 +151,30 @@ void TformStart::MakeRun(os::SerialIo& port) {
 }
 
 void TformStart::UsePort(os::SerialIo& port) {
+    if (!run_->Kept().Empty() || run_->Kept().Busy())
+        throw vcl::EInvalidOperation(
+            "The mailing window's port is not changed while writes are kept");
     MakeRun(port);
+}
+
+bool TformStart::PutOffInsideWait(std::function<void()> request) {
+    if (!run_->Kept().Busy()) return false;
+    afterWait_ = std::move(request);
+    WatchKept();
+    return true;
+}
+
+bool TformStart::MayEnd() {
+    if (PutOffInsideWait([] {
+            if (vcl::TCustomForm* main = vcl::Application()->MainForm()) main->Close();
+        }))
+        return false;
+    return run_->Kept().BeforeEnd();
 }
 
 void TformStart::Execute(const std::string& comPort, int listID, const std::string& listName,
                          const std::string& smsText) {
-    if (run_->Kept().Busy()) return;  // R4
+    if (PutOffInsideWait([=, this] { Execute(comPort, listID, listName, smsText); })) return;
     const TSettings& s = main_.Settings();
     const bool report = s.ReportRequire;
     edSMSPause->SetValue(s.SMSDelay);
@@ -197,12 +215,15 @@ void TformStart::FormCloseQuery(vcl::TObject*, bool& CanClose) {
 }
 
 void TformStart::WatchKept() {
-    tmrStore_->SetEnabled(!run_->Kept().Empty());
+    tmrStore_->SetEnabled(!run_->Kept().Empty() || afterWait_);
 }
 
 void TformStart::tmrStoreTimer(vcl::TObject*) {
     run_->Kept().Retry();  // K2: nothing from inside a run's or a retry's waits
+    std::function<void()> request;
+    if (!run_->Kept().Busy()) request = std::exchange(afterWait_, nullptr);
     WatchKept();
+    if (request) request();  // R4
 }
 
 void TformStart::FormKeyPress(vcl::TObject*, char& Key) {
@@ -212,8 +233,12 @@ void TformStart::FormKeyPress(vcl::TObject*, char& Key) {
 }
 
 void TformStart::btnStartClick(vcl::TObject*) {
+    // R3: the retry of what the run kept goes on however the run ends, an exception included.
+    struct TWatch {
+        TformStart& form;
+        ~TWatch() { form.WatchKept(); }
+    } watch{*this};
     run_->btnStartClick();
-    WatchKept();
 }
 
 void TformStart::btnStopClick(vcl::TObject*) {

@@ -18,9 +18,12 @@
 //      once more, with a box if they are still refused; and at the program's end (MayEnd),
 //      where the operator may try again or end without them.
 //  R4. Inside the waits of a run or of such a retry, neither the window nor the timer starts
-//      another, and the window does not open again or close until the wait is over.
+//      another, and the window does not open again or close until the wait is over. Opening it
+//      (Запуск рассылки) or ending the program (Выход), asked for meanwhile, is done then; the
+//      last such request counts.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -53,11 +56,13 @@ public:
                  const std::string& smsText);
 
     // The port the window talks through: the serial device named by the run unless a test
-    // hands in another (the in-process modem). Only between runs.
+    // hands in another (the in-process modem). Only between runs, and while no write is kept:
+    // the kept writes live with the run it replaces (EInvalidOperation otherwise).
     void UsePort(os::SerialIo& port);
 
-    // R3: whether the program may end now, once the writes kept are stored or given up.
-    bool MayEnd() { return run_->Kept().BeforeEnd(); }
+    // R3: whether the program may end now, once the writes kept are stored or given up; R4:
+    // false inside a wait, after which the main window is closed again.
+    bool MayEnd();
 
     TMailingRun& Run() { return *run_; }
     TSerialLink& Link() { return *link_; }
@@ -132,14 +137,17 @@ private:
     void EnableReportControls(bool on, bool withWaitLabel);
     // Has the main window store the settings when they differ from `before`.
     void StoreIfChanged(const TSettings& before);
-    // R3: the retry runs while writes are kept.
+    // R3: the retry runs while writes are kept, R4: or a request waits.
     void WatchKept();
+    // R4: inside a wait, keeps `request` to be made once it is over, and says true.
+    bool PutOffInsideWait(std::function<void()> request);
 
     TMainWindowLink& main_;
     os::SerialPort serialPort_;
     std::unique_ptr<TSerialLink> link_;
     std::unique_ptr<TMailingRun> run_;
     vcl::TTimer* tmrStore_;
+    std::function<void()> afterWait_;  // R4
 };
 
 }  // namespace gateway

@@ -160,7 +160,8 @@ bool TKeptWrites::BeforeEnd() {
                            "Если завершить программу сейчас, на эти номера сообщения "
                            "будут отправлены повторно при следующей рассылке.\r"_cp) +
                        question;
-        if (!Ask || Ask(Text(question), "Ошибка"_cp, kMbYesNo | kMbIconExclamation) == kIdYes)
+        // No one to ask: the program ends.
+        if (Ask && Ask(Text(question), "Ошибка"_cp, kMbYesNo | kMbIconExclamation) == kIdYes)
             continue;
         log_("The program ends with kept writes not stored; a later run sends again: " + numbers);
         // Left marked in use, a list could not be mailed: its release is tried once more,

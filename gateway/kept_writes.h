@@ -23,7 +23,8 @@
 //      soon as they are stored.
 //  K6. At the program's end the kept writes are tried again; while they are refused the operator
 //      chooses between another try (the default) and ending without them, told which numbers a
-//      later run would send again. Ending without them still tries to give the lists back.
+//      later run would send again; with no one to ask, it ends without them. Ending without
+//      them still tries to give the lists back.
 #pragma once
 
 #include <cstdint>

@@ -34,6 +34,7 @@ constexpr uint64_t kRowRoomBytes = 2048;
 constexpr uint64_t kFlagRoomBytes = 4096;
 
 const std::string kZeroShare = "0 (0%)";
+const std::string kSendingStage = "Этап: рассылка СМС"_cp;
 
 // The journal's IMEI for the length of one write.
 class TWithIMEI {
@@ -122,11 +123,13 @@ TMailingRun::TMailingRun(TSerialLink& link, const db::TMainDataSets& dataSets, T
     kept_.Ask = [this](const std::string& text, const std::string& caption, unsigned flags) {
         return Ask(text, caption, flags);
     };
-    link_.OnLateAnswer = [this](const TLateAnswer& late) { FileLateAnswer(late); };
+    link_.OnAwaitingAnswer = [this](bool awaiting) {
+        view_.SetStage(awaiting ? "Этап: ожидание ответа модема"_cp : kSendingStage);
+    };
 }
 
 TMailingRun::~TMailingRun() {
-    link_.OnLateAnswer = nullptr;
+    link_.OnAwaitingAnswer = nullptr;
 }
 
 void TMailingRun::Reset(const std::string& comPort, int listID, const std::string& listName,
@@ -223,22 +226,6 @@ void TMailingRun::WriteRow(const std::string& number, const std::string& text, b
             insert();
     });
     if (counters_.FirstLogID == 0 && kept_.Empty()) counters_.FirstLogID = journal_.GetMaxLogID();
-}
-
-void TMailingRun::SettleGivenUp(const TPart& part, int mr) {
-    const std::string folder = data_.Query3.DatabaseName();
-    const int numID = part.NumID;
-    const bool completes = part.Completes;
-    Store(part.Number, true, [=, this] {
-        db::RunInTransaction(folder, [&] {
-            journal_.AcceptGivenUpRow(numID, mr);
-            if (completes) Execute(data_.Query3, db::kMarkNumberProcessed, numID);
-        });
-    });
-    if (!completes) return;  // the rest of that message never went: it stays unfinished
-    ++counters_.Sent;
-    view_.SetSentOK(CountWithShare(counters_.Sent, counters_.Total));
-    NumberFullySent(numID);
 }
 
 // ---- the list ----
@@ -358,7 +345,7 @@ bool TMailingRun::RunClaimed() {
     reportRequire_ = s.ReportRequire;
     reportWaitMins_ = s.ReportWaitForMins;
 
-    view_.SetStage("Этап: рассылка СМС"_cp);
+    view_.SetStage(kSendingStage);
     link_.Stopped = false;
     view_.SetButtons(false, true, false);
     view_.SetSettingsReadOnly(true);
@@ -367,7 +354,7 @@ bool TMailingRun::RunClaimed() {
     StartTime = os::Now();
     counters_ = {};
     awaiting_.clear();
-    givenUp_.reset();
+    inFlight_.reset();
     SetGauge(0, 0);
     ShowCounters();
     view_.SetMessageText("");
@@ -498,8 +485,9 @@ bool TMailingRun::RunOnPort() {
         CheckSignal();
         if (i % kIMEIEveryNumbers == 0 && !link_.Stopped) {
             std::string reply;
+            link_.SendCommandReply("AT+CGSN\r", "OK", reply);
             // The rows written so far carry the IMEI read before: a failed re-read keeps it.
-            const std::string imei = ReReadIMEI(reply);
+            const std::string imei = ExtractIMEI(reply);
             if (!imei.empty()) {
                 SetIMEI(imei);
             } else {
@@ -517,7 +505,6 @@ bool TMailingRun::RunOnPort() {
         if (!MailNumber(numbers[i - 1], i == numbers.size())) break;
     }
 
-    ListenForLateAnswer();
     if (counters_.FirstLogID > 0) counters_.LastLogID = journal_.GetMaxLogID();
     AddLog("- Все СМС разосланы -"_cp);
     if (!link_.Stopped && !storeFailed_ && reportRequire_ &&
@@ -525,15 +512,6 @@ bool TMailingRun::RunOnPort() {
         WaitForReports();
     // R11, R17: a failure, told by its box; no "run finished" beep.
     return !imeiLost && !noRoom_ && !storeFailed_;
-}
-
-std::string TMailingRun::ReReadIMEI(std::string& reply) {
-    for (int attempt = 0; attempt < 2 && !link_.Stopped; ++attempt) {
-        link_.SendCommandReply("AT+CGSN\r", "OK", reply);
-        std::string imei = ExtractIMEI(reply);
-        if (!imei.empty()) return imei;
-    }
-    return {};
 }
 
 bool TMailingRun::MailNumber(const TNumber& n, bool lastNumber) {
@@ -593,45 +571,34 @@ bool TMailingRun::RoomForNumber(const std::string& number, std::size_t parts) {
     return false;
 }
 
-bool TMailingRun::MailPart(TPart& part, const std::string& pdu, bool lastOfRun) {
-    current_ = &part;
-    if (Send(part, pdu)) part.Accepted = true;
+bool TMailingRun::MailPart(const TPart& part, const std::string& pdu, bool lastOfRun) {
+    const bool accepted = Send(part, pdu);
     Drain();
     Pause(lastOfRun);
     Drain();
-    current_ = nullptr;
-    if (!part.Accepted) {
-        WriteRow(part.Number, part.Text, false, part.NumID, kNoReference);
-        // R16: its answer may still come until another PDU goes out.
-        if (part.PduOut && link_.AnswerOutstanding()) givenUp_ = part;
+    if (inFlight_) {
+        AddLog("The modem's reference to the message was not read whole: it is not journaled");
+        inFlight_.reset();
     }
-    return part.Accepted;
+    if (!accepted) WriteRow(part.Number, part.Text, false, part.NumID, kNoReference);
+    return accepted;
 }
 
-bool TMailingRun::Send(TPart& part, const std::string& pdu) {
+bool TMailingRun::Send(const TPart& part, const std::string& pdu) {
     const std::string command = "AT+CMGS=" + std::to_string(CmgsLength(pdu)) + "\r";
     for (int attempt = 1; attempt <= kAttempts && !link_.Stopped; ++attempt) {
-        const bool prompted = link_.SendCommand(command, ">");
-        // R16: an earlier attempt was answered late; R17: a refused write sends nothing more.
-        // Either way the prompt given or still coming is cancelled.
-        if (part.Accepted || storeFailed_) {
-            link_.SendEscape();
-            link_.ListenPort(kAfterFailedAttemptMs);
-            return part.Accepted;
-        }
-        if (prompted) {
-            givenUp_.reset();  // an answer from now on is this PDU's
-            part.PduOut = true;
+        if (link_.SendCommand(command, ">")) {
+            // R16: the link writes nothing more until this PDU's answer has come or cannot (L6).
+            inFlight_ = part;
             if (link_.SendCommand(pdu + "\x1A", "OK")) return true;
-        }
-        // The modem may still hold the prompt open for this message (a short PDU write leaves
-        // it waiting for the rest), or give it yet: an error refusing this command may have been
-        // an earlier message's late answer, with this command's prompt behind it (L6).
-        if (prompted || link_.LastEnd == TExchangeEnd::TimedOut ||
-            link_.LastEnd == TExchangeEnd::Stopped || link_.AnswerOutstanding())
+            // Refused, unanswered or written short: the modem may still hold the prompt open.
+            inFlight_.reset();
             link_.SendEscape();
+        } else if (link_.LastEnd == TExchangeEnd::TimedOut ||
+                   link_.LastEnd == TExchangeEnd::Stopped) {
+            link_.SendEscape();  // R9: the prompt may come yet
+        }
         link_.ListenPort(kAfterFailedAttemptMs);
-        if (part.Accepted) return true;
     }
     return false;
 }
@@ -640,33 +607,22 @@ void TMailingRun::Pause(bool lastOfRun) {
     if (smsDelay_ > 0 && !lastOfRun) link_.ListenPort(static_cast<uint32_t>(smsDelay_) * 1000);
 }
 
-void TMailingRun::FileLateAnswer(const TLateAnswer& late) {
-    AddLog("Late answer to a message: \"" + late.Line + "\"");
-    TPart* const part = current_ && current_->PduOut ? current_ : givenUp_ ? &*givenUp_ : nullptr;
-    if (!part || !late.Accepted) {
-        if (part != current_) givenUp_.reset();
-        return;
-    }
-    if (part == current_) {
-        WriteRow(part->Number, part->Text, true, part->NumID, late.MR, part->Completes);
-        part->Accepted = true;
-    } else {
-        SettleGivenUp(*part, late.MR);
-        givenUp_.reset();
-    }
-}
-
 void TMailingRun::Drain() {
-    const TPart& part = *current_;
     int mr = kNoReference;
     std::string pdu, referenceLine;
     while (link_.ExtractLine(mr, pdu, &referenceLine)) {
         if (!referenceLine.empty()) {
+            if (!inFlight_) {
+                AddLog("A reference no message waits for is dropped: \"" + referenceLine + "\"");
+                continue;
+            }
             // R15: accepted all the same; only its report cannot be matched.
             if (mr == kNoReference)
                 AddLog("Unreadable message reference, journaled without one: \"" + referenceLine +
                        "\"");
-            WriteRow(part.Number, part.Text, true, part.NumID, mr, part.Completes && part.Accepted);
+            const TPart part = std::move(*inFlight_);
+            inFlight_.reset();
+            WriteRow(part.Number, part.Text, true, part.NumID, mr, part.Completes);
         } else if (!pdu.empty()) {
             ApplyReport(pdu);
         }
@@ -696,21 +652,6 @@ void TMailingRun::NumberFullySent(int numID) {
             awaiting_.insert(numID);
     }
     view_.SetReport(CountWithShare(counters_.Reports, counters_.Total));
-}
-
-void TMailingRun::ListenForLateAnswer() {
-    if (!givenUp_ || !link_.AnswerOutstanding() || link_.PortLost) return;
-    const auto sincePdu = [this] { return os::TickDiff(link_.PduSentAt(), os::GetTickCount()); };
-    if (sincePdu() < kLateAnswerWaitMs) {
-        AddLog(vcl::Format("Waiting up to %u s for the modem's late answer to the last message",
-                           (kLateAnswerWaitMs - sincePdu() + 999) / 1000));
-        view_.SetStage("Этап: ожидание ответа модема на последнее СМС"_cp);
-        // Not cut short by Stop: the modem may have sent the message, and without its answer
-        // the next run would send it again.
-        while (link_.AnswerOutstanding() && !link_.PortLost && sincePdu() < kLateAnswerWaitMs)
-            link_.ListenPort(std::min<uint32_t>(1000, kLateAnswerWaitMs - sincePdu()), false);
-        view_.SetStage("Этап: рассылка СМС"_cp);
-    }
 }
 
 void TMailingRun::WaitForReports() {
@@ -744,16 +685,24 @@ void TMailingRun::WaitForReports() {
 // ---- clean-up ----
 
 void TMailingRun::ClosePort() {
-    link_.ClosePort();  // L7: an answer that came meanwhile is filed
-    if (givenUp_ && link_.AnswerOutstanding())
-        AddLog("No late answer came: the message counts as not sent");
+    link_.ClosePort();  // L7
+    // R16: only an exception leaves a part in flight; the answer the close read is its own.
+    if (inFlight_) {
+        try {
+            Drain();
+        } catch (const std::exception& e) {
+            AddLog(std::string("The answer to the message in flight could not be filed: ") +
+                   e.what());
+        }
+        if (inFlight_) AddLog("No answer to the message in flight was read: it counts as not sent");
+        inFlight_.reset();
+    }
     AddLog("====== Конец рассылки ======"_cp);
     SetGauge(gaugeMax_, gaugeMax_);
 }
 
 void TMailingRun::ReleaseList() {
     view_.SetSettingsReadOnly(false);
-    view_.SetButtons(true, false, true);
     data_.Query.Close();
     data_.Query2.Close();
     data_.Query3.Close();
@@ -766,6 +715,8 @@ void TMailingRun::ReleaseList() {
                       [this, listID] { Execute(data_.Query3, db::kMarkListInactive, listID); }},
                      kept_.HoldsAccepted()))
         storeFailed_ = true;
+    // R8: the release may wait for another copy; Start only once it is over.
+    view_.SetButtons(true, false, true);
 }
 
 }  // namespace gateway

@@ -10,15 +10,16 @@
 //   claimed --> checking                   CheckListBeforeStart: counts, continue/restart
 //   checking --> preparing                 port opened; signal, PDU mode, echo, IMEI, reports
 //   preparing --> sending                  numbers and values read; per number: signal every
-//                                          10 s, IMEI every 10th, send, drain, pause, drain
-//   sending --> listening                  the last exchange timed out unanswered (R19)
-//   sending/listening --> waiting          reports asked for and some row still pending
+//                                          10 s, IMEI every 10th, send, drain, pause, drain;
+//                                          a PDU unanswered at the time-out holds the run
+//                                          until its answer comes (L6, R16)
+//   sending --> waiting                    reports asked for and some row still pending
 //   ... --> cleaned up                     ClosePort (reads what came); then ReleaseList
 //                                          (controls, Active flag)
 //
 // In "claimed" and after it the list is marked in use; in "preparing" and after it the port is
-// open. Both are given back on every way out, exceptions included. From "preparing" on, a late
-// answer is filed as the link reads it, in whichever state that happens (R16).
+// open. Both are given back on every way out, exceptions included. From the moment a part's PDU
+// goes out until its answer is filed, that part is the one in flight (R16).
 //
 // Rules the run keeps (the tests name them):
 //  R1. A list is run by one copy at a time: taking it is one update that changes the row only
@@ -37,8 +38,9 @@
 //      while rows and flags are written.
 //  R7. Report times move into the system's current offset from UTC, summer time included.
 //  R8. A stop ends the run quietly: a command cut short by it shows no modem error, and no
-//      number or attempt is started after it; Start stays disabled until the run has ended. A
-//      lost port ends it the same way, with the link's one box naming the port and no beep.
+//      number or attempt is started after it; Start stays disabled until the run has ended, its
+//      list given back (or the release kept) included. A lost port ends it the same way, with
+//      the link's one box naming the port and no beep.
 //  R9. An attempt that ended by time-out or by a stop is followed by ESC, so a "> " prompt
 //      left open does not take the next command as message text (see also R12).
 //  R10. A part's row is written as soon as its reference is read (before the pause), each row
@@ -48,9 +50,8 @@
 //       commit); a number is not marked processed at all when a part accepted by the modem got
 //       no row.
 //  R11. The IMEI changes only to one read whole; a stopped or failed re-read keeps it, so the
-//       rows' reports keep matching. A re-read that fails is tried once more (an earlier
-//       message's late error may have answered it); failing again, it ends the run with its box
-//       alone: no "run finished" beep.
+//       rows' reports keep matching. A failed re-read ends the run with its box alone: no
+//       "run finished" beep.
 //  R12. After every failed attempt that got the "> " prompt ESC goes out too.
 //  R13. The journal button is disabled while a run goes on.
 //  R14. The run's journal and flag writes wait out another copy's hold on the database (a
@@ -58,24 +59,19 @@
 //  R15. A part whose exchange ended with "+CMGS:" and "OK" was accepted even when the reference
 //       cannot be read ("+CMGS: 300", "+CMGS:"): its row is written as sent with MR 256, which
 //       no report is awaited for, and the number is processed with it; the line is logged.
-//  R16. A late answer (L6) belongs to the last PDU that went out, and is filed the moment the
-//       link reads it, whatever the run does then (an exchange of the next number, an entry
-//       sent to no modem, a stop, a failed re-read, no room, the port's close). Filed while its
-//       part is still being sent, it ends the attempts: an accepted part gets its one row and is
-//       not sent again (a prompt already given is cancelled with ESC); a late error lets the
-//       next attempt go on. Filed after the part was given up, before any other PDU went out, it
-//       turns that part's failure row into the accepted one, with the Processed flag when it
-//       completed the number.
+//  R16. One part in flight. The part whose PDU went out is held by the run until its answer
+//       is filed: the first "+CMGS:" line read is journaled as that part's, and a reference
+//       line read with no part in flight (one that came past the link's bound) is logged and
+//       dropped, never credited to another message. Since the link waits out every PDU's answer
+//       (L6), whatever Stop says, a part is tried again, or the run goes on, only once its
+//       answer has come or can no longer come. An exception that leaves the send with the part
+//       in flight has the answer the port's close reads (L7) filed to that part.
 //  R17. A number's first PDU goes out only when the database has room for what the number will
 //       write. A journal or flag write the database refuses (full, read-only, damaged) loses
 //       nothing: it is kept (kept_writes.h) and done again before the next run starts; the run
-//       sends no further PDU, and its box names the numbers whose accepted messages are not
-//       stored yet. The list's release is kept behind rows of accepted messages (K5).
+//       says nothing more to the modem, and its box names the numbers whose accepted messages
+//       are not stored yet. The list's release is kept behind rows of accepted messages (K5).
 //  R18. Neither a run nor a retry of the kept writes starts inside the other (K2).
-//  R19. A run whose last exchange timed out unanswered (its third attempt, or one cut short by
-//       Stop) listens for that answer, whatever Stop says, until kLateAnswerWaitMs after that
-//       PDU went out, before it closes the port (which reads what has come, L7); an acceptance
-//       that comes is filed as in R16.
 #pragma once
 
 #include <cstdint>
@@ -95,11 +91,6 @@ namespace gateway {
 
 // The gauge's colour while it counts the seconds of the report wait (clRed).
 inline constexpr uint32_t kReportWaitColor = 0x0000FF;
-
-// R19: until when, counted from its PDU, a run listens for the late answer to its last message.
-// Modems give up on a congested network themselves within about two minutes of the PDU; this
-// covers that and keeps the window from staying busy for much longer.
-inline constexpr uint32_t kLateAnswerWaitMs = 120000;
 
 // What the mailing window shows of a run, and the questions it asks the operator.
 class TMailingView {
@@ -184,8 +175,6 @@ private:
         std::string Number, Text;
         int NumID = 0;
         bool Completes = false;  // the number's last part: its row goes with the Processed flag
-        bool PduOut = false;     // its PDU went out: a late answer is its own (R16)
-        bool Accepted = false;   // the modem took it (its row may still be unstored)
     };
     bool ClaimList();
     bool RunClaimed();
@@ -197,21 +186,17 @@ private:
     // One number; false when the loop must end after it.
     bool MailNumber(const TNumber& n, bool lastNumber);
     // One part: its attempts, its row and the pause after it; true when the modem accepted it.
-    bool MailPart(TPart& part, const std::string& pdu, bool lastOfRun);
-    bool Send(TPart& part, const std::string& pdu);
+    bool MailPart(const TPart& part, const std::string& pdu, bool lastOfRun);
+    // Its attempts; true when the modem accepted it, whose answer is then left to Drain (R16).
+    bool Send(const TPart& part, const std::string& pdu);
     void Pause(bool lastOfRun);
-    // Takes every complete line off the link and writes their rows.
+    // Takes every complete line off the link: the reference of the part in flight (R16) and
+    // reports.
     void Drain();
-    // R16: files a late answer as the link reads it.
-    void FileLateAnswer(const TLateAnswer& late);
-    // R11: the IMEI read again, a second time when the first read fails; empty when both fail.
-    std::string ReReadIMEI(std::string& reply);
     // R17: whether the database can take what a number of `parts` parts will write.
     bool RoomForNumber(const std::string& number, std::size_t parts);
     void ApplyReport(const std::string& pdu);
     void NumberFullySent(int numID);
-    // R19: the late answer to the part given up last, before the port is closed.
-    void ListenForLateAnswer();
     void WaitForReports();
     void ReleaseList();
     void ClosePort();
@@ -222,8 +207,6 @@ private:
     // With `completes` the row and the number's Processed flag go in one transaction.
     void WriteRow(const std::string& number, const std::string& text, bool ok, int numID, int mr,
                   bool completes = false);
-    // R16: the failure row of a part given up becomes the row of its late acceptance.
-    void SettleGivenUp(const TPart& part, int mr);
     void SetIMEI(const std::string& imei);
     void ShowSignal(const std::string& csqReply);
     bool Setup(const std::string& command, std::string* reply = nullptr);
@@ -247,8 +230,7 @@ private:
     bool signalRead_ = false;
     uint32_t signalStamp_ = 0;
     std::unordered_set<int> awaiting_;  // fully sent in this run, some row still pending
-    TPart* current_ = nullptr;          // the part being sent
-    std::optional<TPart> givenUp_;      // the part given up while its answer may still come
+    std::optional<TPart> inFlight_;     // R16
     TKeptWrites kept_;                  // R17
     bool storeFailed_ = false;          // in this run: no further PDU
     bool noRoom_ = false;               // in this run: a number found no room

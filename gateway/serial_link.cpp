@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <optional>
 
 #include "gateway/log_thread.h"
 #include "platform/os/clock.h"
@@ -18,6 +17,8 @@ namespace {
 constexpr int kNoReference = 256;
 constexpr uint32_t kFirstReadDelayMs = 200;
 constexpr uint32_t kTurnWaitMs = 250;
+// L7: how long the end of a line begun is awaited after the modem's last byte.
+constexpr uint32_t kLineEndWaitMs = 500;
 
 bool MeansDeviceGone(uint32_t code) {
     return code == ENODEV || code == EIO || code == ENXIO;
@@ -69,6 +70,12 @@ bool Completes(std::string_view collected, const std::string& expected, bool pdu
     return collected.find(expected, from) != std::string_view::npos;
 }
 
+// Whether `text` holds a complete line with `what` in it.
+bool ContainsLine(std::string_view text, std::string_view what) {
+    const auto at = text.find(what);
+    return at != std::string_view::npos && text.find('\r', at) != std::string_view::npos;
+}
+
 }  // namespace
 
 TSerialLink::TSerialLink(os::SerialIo& port) : WriteLog(gateway::WriteToLog), port_(port) {}
@@ -89,7 +96,6 @@ bool TSerialLink::OpenPort() {
     }
     // A modem left in the "> " prompt by a killed run would take the first command as the
     // text of that message; ESC makes it drop the message instead.
-    ForgetLateAnswer();
     Write("\x1B");
     ListenPort(kEscapeAnswerMs);
     SiftLeftovers();
@@ -101,76 +107,42 @@ void TSerialLink::ClosePort() {
         os::SerialIo& port;
         ~TClose() { port.Close(); }
     } close{port_};
-    // L7: an answer the modem sent already is not left behind in the port.
+    ReadWhatCame();  // L7
+}
+
+void TSerialLink::ReadWhatCame(const std::function<bool()>& whole) {
+    // Blank text after the last line end (control characters such as the echo of ESC or Ctrl-Z
+    // included) ends no line.
+    const auto endsWithLine = [this] {
+        std::string_view rest = Received();
+        const auto end = rest.find_last_of("\r\n");
+        if (end != std::string_view::npos) rest.remove_prefix(end + 1);
+        return std::all_of(rest.begin(), rest.end(),
+                           [](char c) { return static_cast<unsigned char>(c) <= ' '; });
+    };
     const uint32_t start = os::GetTickCount();
-    while (port_.IsOpen() && !PortLost &&
-           os::TickDiff(start, os::GetTickCount()) < kLeftoverReadMs) {
+    uint32_t lastData = start;
+    for (;;) {
+        const uint32_t now = os::GetTickCount();
+        if (!port_.IsOpen() || PortLost || os::TickDiff(start, now) >= kLeftoverReadMs) return;
         const std::string chunk = ReadChunk();
-        if (chunk.empty()) break;
+        if (chunk.empty()) {
+            // A line begun is ended within moments; what never ends (the echo of a message
+            // after its prompt) is not waited for long.
+            if (endsWithLine() || os::TickDiff(lastData, os::GetTickCount()) >= kLineEndWaitMs)
+                return;
+            continue;
+        }
+        lastData = os::GetTickCount();
         DataReceived(chunk);
+        if (whole && whole()) return;
     }
 }
 
 void TSerialLink::Compact() {
     if (taken_ == 0) return;
     recv_.erase(0, taken_);
-    replyFrom_ -= std::min(replyFrom_, taken_);
-    watchFrom_ -= std::min(watchFrom_, taken_);
     taken_ = 0;
-}
-
-void TSerialLink::ForgetLateAnswer() {
-    outstanding_ = okAfterLate_ = false;
-}
-
-void TSerialLink::WatchForLateAnswer() {
-    std::optional<TLateAnswer> late;
-    std::string line;
-    for (std::size_t at = std::max(watchFrom_, taken_); outstanding_ || okAfterLate_;) {
-        const std::size_t begin = at;
-        if (!NextLine(recv_, at, line)) break;
-        bool takeOut = false;
-        if (okAfterLate_) {
-            if (vcl::Trim(line).empty()) continue;
-            okAfterLate_ = false;
-            takeOut = vcl::Trim(line) == "OK";
-        } else if (line.find("+CMGS:") != std::string::npos) {
-            late = TLateAnswer{true, ParseCmgsReference(line), line};
-            outstanding_ = false;
-            okAfterLate_ = takeOut = true;
-        } else if (line.find("ERROR") != std::string::npos && (!replying_ || begin < replyFrom_)) {
-            // During a command an error line is that command's reply, unless it had begun
-            // before the command was written.
-            late = TLateAnswer{false, kNoReference, line};
-            outstanding_ = false;
-            takeOut = true;
-        }
-        if (takeOut) {
-            const std::size_t length = at - begin;
-            recv_.erase(begin, length);
-            if (replying_ && at > replyFrom_) {
-                const std::size_t from = std::max(begin, replyFrom_) - replyFrom_;
-                reply_.erase(from, at - replyFrom_ - from);
-            }
-            if (replyFrom_ >= at)
-                replyFrom_ -= length;
-            else if (replyFrom_ > begin)
-                replyFrom_ = begin;
-            at = begin;
-        }
-        watchFrom_ = at;
-    }
-    // Handed over once the buffer is in order again: the taker may wait and pump messages.
-    if (late && OnLateAnswer) OnLateAnswer(*late);
-}
-
-std::string_view TSerialLink::JudgedReply() const {
-    std::string_view text = reply_;
-    if (!outstanding_ && !okAfterLate_) return text;
-    const auto cr = text.rfind('\r');
-    const std::size_t complete = cr == std::string_view::npos ? 0 : cr + 1;
-    if (text.find('>', complete) != std::string_view::npos) return text;
-    return text.substr(0, complete);
 }
 
 // L3. A reference left by a run that ended early would be filed under this run's first number,
@@ -259,7 +231,6 @@ void TSerialLink::DataReceived(const std::string& chunk) {
     recv_ += chunk;
     os::CharUpperBuff(recv_.data() + at, chunk.size());
     if (replying_) reply_ += chunk;
-    if (outstanding_ || okAfterLate_) WatchForLateAnswer();
 }
 
 bool TSerialLink::SendCommand(const std::string& command, const std::string& expected) {
@@ -296,65 +267,88 @@ bool TSerialLink::Exchange(const std::string& command, const std::string& expect
     if (reply) reply->clear();
     LastEnd = TExchangeEnd::WriteFailed;
     if (command.empty()) return false;
-    // Once a PDU is out the modem may accept it; giving up on its reply would record a sent
+    // L6: once a PDU is out the modem may accept it; giving up on its answer would record a sent
     // message as failed and send it again later.
-    const bool replyMustBeRead = command.back() == '\x1A';
-    // L6: what comes from now on answers this PDU, not the one that timed out before it.
-    if (replyMustBeRead) ForgetLateAnswer();
+    const bool pdu = command.back() == '\x1A';
     Compact();
-    replyFrom_ = recv_.size();
     reply_.clear();
     if (!Write(command)) return false;
-    if (replyMustBeRead) pduSentAt_ = os::GetTickCount();
-    replying_ = true;
-
     const uint32_t start = os::GetTickCount();
+    // The reply is collected until the exchange ends, whichever way it ends.
+    replying_ = true;
+    struct TReplying {
+        bool& on;
+        ~TReplying() { on = false; }
+    } replying{replying_};
     lastReadError_ = 0;
     os::Sleep(kFirstReadDelayMs);
 
     bool done = false, succeeded = false, stopLogged = false;
-    const auto readReply = [&] {
-        const std::string chunk = ReadChunk();
-        if (chunk.empty()) return;
-        DataReceived(chunk);
-        const std::string_view collected = JudgedReply();
-        if (collected.find("ERROR") != std::string_view::npos) {
+    const auto whole = [&] {
+        if (reply_.find("ERROR") != std::string::npos) {
             done = true;
             LastEnd = TExchangeEnd::ErrorReply;
-        } else if (Completes(collected, expected, replyMustBeRead)) {
+        } else if (Completes(reply_, expected, pdu)) {
             done = succeeded = true;
             LastEnd = TExchangeEnd::Replied;
         }
+        return done;
     };
+    // L6: past the time-out, the PDU's answer is still awaited; the window is told while it is.
+    struct TAwaiting {
+        const std::function<void(bool)>& tell;
+        bool on = false;
+        void Start() {
+            on = true;
+            if (tell) tell(true);
+        }
+        ~TAwaiting() {
+            if (on && tell) tell(false);
+        }
+    } awaiting{OnAwaitingAnswer};
     while (!done) {
-        readReply();
-        Wait(kTurnWaitMs, !replyMustBeRead);
+        const std::string chunk = ReadChunk();
+        if (!chunk.empty()) {
+            DataReceived(chunk);
+            whole();
+        }
+        Wait(kTurnWaitMs, !pdu);
         if (Stopped && !stopLogged) {
             if (!PortLost) AddLog("Пользователь прервал рассылку"_cp);
             stopLogged = true;
         }
-        // The wait for a PDU's reply goes on after a stop, not after the port is gone.
-        if (Stopped && (!replyMustBeRead || PortLost)) {
-            if (!done) LastEnd = PortLost ? TExchangeEnd::PortLost : TExchangeEnd::Stopped;
-            done = true;
+        if (done) break;
+        // The wait for a PDU's answer goes on after a stop, not after the port is gone.
+        if (Stopped && (!pdu || PortLost)) {
+            LastEnd = PortLost ? TExchangeEnd::PortLost : TExchangeEnd::Stopped;
+            break;
         }
-        if (!done && os::TickDiff(start, os::GetTickCount()) > kReplyTimeoutMs) {
-            readReply();  // L1
-            if (!done) {
-                AddLog("Вышло время ожидания ответа (30 сек.)"_cp);
-                done = true;
-                LastEnd = TExchangeEnd::TimedOut;
-                if (replyMustBeRead) {
-                    // L6: a reference that came without its "OK" is an answer already.
-                    outstanding_ = true;
-                    watchFrom_ = replyFrom_;
-                    WatchForLateAnswer();
-                }
-            }
+        const uint32_t elapsed = os::TickDiff(start, os::GetTickCount());
+        if (elapsed > kReplyTimeoutMs && !awaiting.on) {
+            ReadWhatCame(whole);  // L1
+            if (done) break;
+            AddLog("Вышло время ожидания ответа (30 сек.)"_cp);
+            LastEnd = TExchangeEnd::TimedOut;
+            if (!pdu) break;
+            const uint32_t rest = kAnswerWaitMs - std::min(elapsed, kAnswerWaitMs);
+            AddLog(vcl::Format("Waiting up to %u s for the modem's answer to the message",
+                               (rest + 999) / 1000));
+            awaiting.Start();
+        }
+        if (awaiting.on && elapsed > kAnswerWaitMs) {
+            ReadWhatCame(whole);  // L1
+            break;
         }
     }
-    if (succeeded && reply) *reply = JudgedReply();
-    replying_ = false;
+    // A PDU's reference read without its "OK" (the bound passed, the port lost): the modem took
+    // the message.
+    if (pdu && !done && ContainsLine(reply_, "+CMGS:")) {
+        succeeded = true;
+        LastEnd = TExchangeEnd::Replied;
+    } else if (awaiting.on && !done && LastEnd == TExchangeEnd::TimedOut) {
+        AddLog("No answer to the message came");
+    }
+    if (succeeded && reply) *reply = reply_;
     return succeeded;
 }
 

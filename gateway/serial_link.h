@@ -8,10 +8,11 @@
 // virtual time.
 //
 // Rules the link keeps (the tests name them):
-//  L1. A command is judged timed out only after one more read past the limit: a modal window
-//      that held the wait for 30 s must not turn a reply that has come into a failure.
-//  L2. A PDU's exchange ends only with its "+CMGS:" line and the expected text after it; an
-//      "OK" before the reference says nothing about this message.
+//  L1. A command is judged timed out only once what the modem has sent already is read (L7): a
+//      modal window that held the wait past the limit must not turn a reply that has come into a
+//      failure.
+//  L2. A PDU's exchange ends only with its "+CMGS:" line and the expected text after it, or an
+//      error; an "OK" before the reference says nothing about this message.
 //  L3. Opening the port sends ESC, so a modem left in the "> " prompt drops the unfinished
 //      message, and keeps of what the buffer holds then only whole status reports: every other
 //      line (a reference of an earlier run, the answer to the ESC) is logged and dropped.
@@ -20,19 +21,19 @@
 //      Other read errors are logged once per wait while they repeat.
 //  L5. Lines are taken off the receive buffer by an offset; the taken text is dropped once per
 //      read, so a long burst of short lines costs time in proportion to its length.
-//  L6. A PDU whose exchange timed out may still be answered: a congested network can take longer
-//      than the time-out. Until the next PDU goes out or the port is opened again, the first
-//      "+CMGS:" line that comes (a reference already in the timed-out reply included), or the
-//      first error line that comes while no command is in progress, is that message's late
-//      answer: it is taken off the receive buffer and handed to OnLateAnswer as soon as it is
-//      read, whatever the wait that read it, and neither it nor the "OK" after a late reference
-//      counts in the reply of the command then in progress. An error line that comes during a
-//      command is that command's own reply: a modem may refuse the next command at once while
-//      the network still holds the message. While a late answer may still come, a reply is
-//      judged by its complete lines and a prompt, because the answer may be split across reads.
-//  L7. Closing the port first reads what the modem has already sent, until a read comes back
-//      empty (for at most kLeftoverReadMs): a late answer among it is handed over, the rest stays
-//      in the receive buffer for the next opening.
+//  L6. One PDU in flight. A congested network can take longer than the time-out to answer a
+//      PDU, and no two "+CMGS:" lines can be told apart: had another PDU gone out meanwhile,
+//      either answer could be taken for the other's. So a PDU's exchange does not end at the
+//      time-out: past kReplyTimeoutMs it is logged as timed out and OnAwaitingAnswer is told,
+//      and it goes on, whatever Stop says, until the answer has come (L2) or kAnswerWaitMs have
+//      passed since the PDU went out; at that bound a "+CMGS:" line read without its "OK" still
+//      counts as the answer. Nothing is written to the modem meanwhile, so every "+CMGS:" line
+//      read belongs to the one PDU in flight.
+//  L7. What the modem has sent already is read, before a command is judged timed out (L1) and
+//      before the port is closed: until a read comes back empty with the receive buffer ending
+//      in a complete line, or half a second after its last byte when it does not, for at most
+//      kLeftoverReadMs. No line is left half read in the port, where the next opening would drop
+//      it; what the close reads stays in the receive buffer.
 #pragma once
 
 #include <cstdint>
@@ -55,19 +56,16 @@ using WriteLogFn = std::function<void(const std::string& text, uint8_t category)
 // How the last command exchange ended.
 enum class TExchangeEnd : uint8_t { Replied, WriteFailed, ErrorReply, Stopped, TimedOut, PortLost };
 
-// The answer to a PDU that came after its exchange timed out (L6).
-struct TLateAnswer {
-    bool Accepted = false;  // a "+CMGS:" line; otherwise an error line
-    int MR = 256;           // the reference, 256 when it cannot be read
-    std::string Line;
-};
-
 // The longest a command may wait for its reply, and the read chunk size.
 inline constexpr uint32_t kReplyTimeoutMs = 30000;
+// L6: how long, counted from the PDU, its answer is awaited. Modems give up on a congested
+// network themselves within about two minutes; this covers that and keeps a message that is
+// never answered from holding the run up for much longer.
+inline constexpr uint32_t kAnswerWaitMs = 120000;
 inline constexpr std::size_t kChunkSize = 256;
 // How long the answer to the ESC sent at opening is awaited before the first command.
 inline constexpr uint32_t kEscapeAnswerMs = 200;
-// L7: the longest the reads before closing may take, however much the modem keeps sending.
+// L7: the longest the reads of what has come may take, however much the modem keeps sending.
 inline constexpr uint32_t kLeftoverReadMs = 5000;
 
 class TSerialLink {
@@ -83,8 +81,9 @@ public:
 
     // Seams bound by the window (and by tests).
     std::function<void()> ProcessMessages;
-    // L6: takes a late answer as it is read; without it the answer is dropped.
-    std::function<void(const TLateAnswer&)> OnLateAnswer;
+    // L6: told with true when a PDU's exchange goes on past the time-out for its answer, with
+    // false when that wait is over, however it ends.
+    std::function<void(bool awaiting)> OnAwaitingAnswer;
     ShowMessageFn ShowMessage;
     WriteLogFn WriteLog;
 
@@ -97,10 +96,10 @@ public:
     void ClosePort();
     bool PortOpen() const { return port_.IsOpen(); }
 
-    // Writes `command` (with its CR or Ctrl-Z) and waits up to 30 s for `expected` in the reply
-    // (for a PDU: after its "+CMGS:", L2). "ERROR" anywhere in the reply fails it. A stop request
-    // fails a command whose reply has not come, except the wait for the reply to a PDU (a command
-    // ending with Ctrl-Z): that message may have gone out, so its reply is still read.
+    // Writes `command` (with its CR or Ctrl-Z) and waits up to 30 s for `expected` in the reply;
+    // for a PDU (a command ending with Ctrl-Z), after its "+CMGS:" (L2) and up to kAnswerWaitMs
+    // (L6). "ERROR" anywhere in the reply fails it. A stop request fails a command whose reply
+    // has not come, except a PDU: that message may have gone out, so its answer is still read.
     bool SendCommand(const std::string& command, const std::string& expected);
     // The same; on success `reply` holds the raw reply up to the chunk that completed it.
     bool SendCommandReply(const std::string& command, const std::string& expected,
@@ -129,11 +128,6 @@ public:
     // every other line): the modem accepted a message either way.
     bool ExtractLine(int& MR, std::string& reportPDU, std::string* referenceLine = nullptr);
 
-    // L6: whether the last PDU's exchange timed out and no answer to it has come since.
-    bool AnswerOutstanding() const { return outstanding_; }
-    // The tick at which the last PDU went out.
-    uint32_t PduSentAt() const { return pduSentAt_; }
-
     // One complete line of the program's own log.
     void AddLog(const std::string& text);
 
@@ -146,28 +140,19 @@ private:
     std::string ReadChunk();
     // L4: true when `error` means the device is gone; the port is then marked lost.
     bool CheckGone(const os::SysError& error);
+    // L7: reads what has come; `whole`, when given, ends the reads once it says the reply of the
+    // command in progress is whole.
+    void ReadWhatCame(const std::function<bool()>& whole = {});
     void SiftLeftovers();
     void Compact();
-    // L6: takes a late answer (and the "OK" after a late reference) out of the complete lines
-    // received since `watchFrom_`, and hands it over.
-    void WatchForLateAnswer();
-    // The reply of the command in progress as it is judged (L6).
-    std::string_view JudgedReply() const;
-    void ForgetLateAnswer();
 
     os::SerialIo& port_;
     std::string recv_;  // the receive buffer; recv_[0, taken_) was taken already
     std::size_t taken_ = 0;
     uint32_t lastReadError_ = 0;  // of this wait; 0 when the last read succeeded
-    // The command in progress: its reply as received, and where that begins in recv_.
+    // The command in progress and its reply as received.
     bool replying_ = false;
     std::string reply_;
-    std::size_t replyFrom_ = 0;
-    // L6: a timed-out PDU's answer may still come; the lines from `watchFrom_` are not yet seen.
-    bool outstanding_ = false;
-    bool okAfterLate_ = false;  // the "OK" that follows a late reference is still to come
-    std::size_t watchFrom_ = 0;
-    uint32_t pduSentAt_ = 0;
 };
 
 // The message reference in a "+CMGS:" line: the digits after "+CMGS:" and blanks, with anything

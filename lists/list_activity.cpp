@@ -10,9 +10,9 @@ namespace lists {
 namespace {
 
 // The kept writes live with the mailing window's run, made once for the program.
-bool HeldForKeptWrites(const std::string& name) {
+const gateway::TKeptWrites* KeptWrites() {
     auto* mailing = FindForm<gateway::TformStart>();
-    return mailing && mailing->Run().Kept().HoldsList(name);
+    return mailing ? &mailing->Run().Kept() : nullptr;
 }
 
 bool FirstRowActive(vcl::TQuery& q) {
@@ -37,11 +37,16 @@ bool IsListActiveByName(const db::TMainDataSets& ds, const std::string& name) {
 }
 
 std::string ListBusyText(const std::string& name) {
-    if (HeldForKeptWrites(name))
-        return "Список \""_cp + name +
-               "\" нельзя изменять, пока записи журнала о сообщениях, принятых модемом, не "
-               "записаны в базу данных.\rЗапись будет повторена."_cp;
-    return "Список \""_cp + name + "\" нельзя изменять, т.к. по нему идет рассылка."_cp;
+    const gateway::TKeptWrites* kept = KeptWrites();
+    if (!kept || !kept->HoldsList(name))
+        return "Список \""_cp + name + "\" нельзя изменять, т.к. по нему идет рассылка."_cp;
+    // Only rows of messages the modem accepted keep the list from other copies; a failed run
+    // keeps it only while its own release is refused.
+    const std::string what = kept->HoldsAccepted()
+                                 ? "записи журнала о сообщениях, принятых модемом,"_cp
+                                 : "результаты рассылки по нему"_cp;
+    return "Список \""_cp + name + "\" нельзя изменять, пока "_cp + what +
+           " не записаны в базу данных.\rЗапись будет повторена."_cp;
 }
 
 }  // namespace lists

@@ -13,8 +13,8 @@ bool IsListActiveByID(const db::TMainDataSets& ds, int id);
 bool IsListActiveByName(const db::TMainDataSets& ds, const std::string& name);
 
 // The warning that a list in use cannot be changed (cp1251): in use by a mailing run, or held by
-// this copy until the journal rows of messages the modem accepted are written (a write the
-// database refused keeps the list from the other copies until it is done).
+// this copy until a write the database refused is done: journal rows of messages the modem
+// accepted (named only when such rows are kept), or the list's own release.
 std::string ListBusyText(const std::string& name);
 
 }  // namespace lists

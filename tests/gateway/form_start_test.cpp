@@ -271,6 +271,28 @@ TEST_F(MailingWindow, R3_WritesTheDatabaseRefusedAreStoredWhenItTakesThemAgain) 
     EXPECT_NE(rig.boxes[0].text.find("79161000001"), std::string::npos);
 }
 
+// A run that ends by an exception (a journal read that fails) after a write was kept: the window's
+// retry still stores it once the database takes it again.
+TEST_F(MailingWindow, R3_TheRetryGoesOnAfterARunEndedByAnException) {
+    const int list = SaveList({{"79161000001"}, {"79161000002"}});
+    rig.Then(
+        "the window", [&] { return Shown(); }, [&] { rig.Click(form->btnStart); });
+    rig.Then(
+        "the second message", [&] { return modem.modem.accepted().size() == 2; },
+        [&] { Db().ExecuteRaw("alter table NumberLog rename to Damaged"); });
+    rig.Then(
+        "the run's end", [&] { return form->btnClose->Enabled() && !form->Run().Kept().Empty(); },
+        [&] { Db().ExecuteRaw("alter table Damaged rename to NumberLog"); });
+    rig.Then(
+        "the retry", [&] { return form->Run().Kept().Empty(); },
+        [&] { rig.Key(win::VK_ESCAPE, 27); });
+    Open(list);
+    EXPECT_TRUE(rig.ScriptDone());
+    EXPECT_EQ(Processed(), (std::vector<bool>{true, true}));
+    ASSERT_FALSE(rig.boxes.empty());
+    EXPECT_NE(rig.boxes.back().text.find("no such table: numberlog"), std::string::npos);
+}
+
 TEST_F(MailingWindow, R2_SettingsTypedAreWrittenBackWithinTheirRanges) {
     const int list = SaveList({{"79161000001"}});
     const auto retype = [&](vcl::TControl* edit, const std::string& text) {

@@ -305,8 +305,8 @@ TEST(MailingRun, R11_TheIMEIIsReadAgainEveryTenthNumber) {
         EXPECT_EQ(lost.view.beeps.size(), stop ? 1u : 0u);
     }
 
-    // The ninth number's late error answers the tenth number's re-read (the modem refuses no
-    // command meanwhile): the re-read is tried once more, and nothing is wrong.
+    // The ninth number's last attempt is refused late, by a modem that answers other commands
+    // meanwhile: the refusal comes while its answer is awaited, not in the tenth number's re-read.
     RunRig late;
     late.settings.ReportRequire = false;
     late.SaveNumbers(10, "text");
@@ -316,9 +316,10 @@ TEST(MailingRun, R11_TheIMEIIsReadAgainEveryTenthNumber) {
     late.link.modem.AddRule({"PDU", K::CmsError, 500, 33000, -1, "", 0, 11, true});
     late.link.modem.AddRule({"AT+CGSN", K::Late, 0, 5000, 1, "", 1});
     late.Start();
-    EXPECT_EQ(late.CommandCount("AT+CGSN"), 3);
+    EXPECT_EQ(late.CommandCount("AT+CGSN"), 2);
     EXPECT_TRUE(late.view.boxes.empty());
     EXPECT_EQ(late.link.modem.accepted().size(), 9u);
+    EXPECT_FALSE(late.Journal()[8].ok);
     EXPECT_EQ(late.view.beeps.size(), 1u);
 }
 
@@ -641,195 +642,126 @@ TEST(MailingRunRules, R9_AnAttemptThatTimedOutIsCancelledWithEscape) {
     EXPECT_EQ(stopped.Processed(), std::vector<bool>{false});
 }
 
-TEST(MailingRunRules, R16_AnAnswerAfterTheTimeOutIsTheMessagesOwnAndNothingIsSentTwice) {
+// L6, R16: no PDU goes out while an earlier one's answer may still come, over the kinds of modem
+// users have: one that answers in order, one that answers other commands meanwhile, and one that
+// drops an earlier message's result when it is given the next message.
+TEST(MailingRunRules, R16_OnePduInFlightOverEveryKindOfModem) {
     using K = vmodem::Rule::Kind;
-    const vmodem::Rule twoSilent{"PDU", K::Silence, 0, 0, 2};
-    // The nth message given alone; `apart`: the modem answers other commands meanwhile.
-    const auto nth = [](int n, K kind, uint32_t ms = 0, bool apart = false) {
-        return vmodem::Rule{"PDU", kind, 0, ms, -1, "", 0, n, apart};
-    };
     const struct {
         const char* name;
+        bool apart, drops;
+    } modems[] = {{"in order", false, false},
+                  {"answering meanwhile", true, false},
+                  {"dropping an earlier result", true, true}};
+    const struct {
+        const char* name;
+        int numbers;
         std::string text;
-        int numbers, pause;
-        std::vector<vmodem::Rule> rules;
-        int cmgs;               // "AT+CMGS=" commands
-        std::size_t chunk = 0;  // the modem's replies in reads of this many bytes
-        bool reports = true;
-        uint32_t reportDelay = 2000;
-        int waitMins = 1;
-    } cases[] = {
-        {"in the listen after the time-out", "text", 1, 0, {{"PDU", K::Late, 0, 30800, 1}}, 1},
-        {"before the next prompt", "text", 1, 0, {{"PDU", K::Late, 0, 35000, 1}}, 2},
-        {"the middle part", std::string(400, 'x'), 1, 0, {{"PDU", K::Late, 0, 35000, 1, "", 1}}, 4},
-        // The error comes while the next prompt is awaited: that command's own, it fails the
-        // attempt, and the prompt behind it is cancelled.
-        {"a late error", "text", 1, 0, {{"PDU", K::CmsError, 500, 35000, 1}}, 3},
-        {"a late error split across reads",
-         "text",
-         1,
-         0,
-         {{"PDU", K::CmsError, 500, 35000, 1}},
-         3,
-         4},
-        {"in the pause after the last attempt",
-         "text",
+        std::vector<std::pair<int, K>> silentOrLate;  // the nth message given: Silence, Late...
+        uint32_t lateMs;
+        int cmgs;           // "AT+CMGS=" commands
+        bool stop = false;  // Stop while the answer is awaited; the list is continued after
+    } paths[] = {
+        {"a retry's first attempt", 2, "text", {{1, K::Late}}, 35000, 2},
+        {"the last attempt of a number followed by others",
          2,
-         5,
-         {twoSilent, {"PDU", K::Late, 0, 32000, 1}},
+         "text",
+         {{1, K::Silence}, {2, K::Silence}, {3, K::Late}},
+         40000,
          4},
-        {"while the next number is on its way",
-         "text",
-         2,
-         0,
-         {twoSilent, {"PDU", K::Late, 0, 40000, 1}},
-         4},
-        // R19: the run listens for it before it closes the port.
-        {"the last number's last attempt", "text", 1, 0, {twoSilent, nth(3, K::Late, 32000)}, 3},
-        {"the last attempt, without reports",
-         "text",
-         1,
-         0,
-         {twoSilent, nth(3, K::Late, 32000)},
-         3,
-         0,
-         false},
-        {"in the final wait for reports",
-         "text",
-         2,
-         0,
-         {nth(2, K::Silence), nth(3, K::Silence), nth(4, K::Late, 125000)},
-         4,
-         0,
-         true,
-         200000,
-         5},
-        {"in the IMEI read",
-         "text",
-         10,
-         0,
-         {nth(9, K::Silence),
-          nth(10, K::Silence),
-          nth(11, K::Late, 33000),
-          {"AT+CGSN", K::Late, 0, 5000, 1, "", 1}},
-         12},
-        // L6: the modem refuses the next prompts at once while the network holds the message;
-        // those errors are their commands' own, and the reference that follows is the message's.
-        {"the next prompts refused meanwhile",
-         "text",
-         2,
-         0,
-         {nth(1, K::Late, 33000, true), {"AT+CMGS=", K::CmsError, 302, 0, 2, "", 1}},
-         4},
+        {"the last message of the run", 4, "text", {{4, K::Late}}, 35000, 4},
+        {"a middle part", 1, std::string(400, 'x'), {{2, K::Late}}, 35000, 3},
+        {"a refusal", 1, "text", {{1, K::CmsError}}, 35000, 2},
+        {"Stop while the answer is awaited", 2, "text", {{1, K::Late}}, 35000, 1, true},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        vmodem::Options options;
-        options.chunkSize = c.chunk;
-        options.reportDelayMs = c.reportDelay;
-        RunRig r(options);
-        r.settings.SMSDelay = c.pause;
-        r.settings.ReportRequire = c.reports;
-        r.settings.ReportWaitForMins = c.waitMins;
-        for (const vmodem::Rule& rule : c.rules)
-            r.link.modem.AddRule(rule);
-        r.SaveNumbers(c.numbers, c.text);
-        r.Start();
-        EXPECT_EQ(r.CommandCount("AT+CMGS"), c.cmgs);
-        // Each message reached the phone once and has one row, with its own reference.
+    const std::string awaiting = "Этап: ожидание ответа модема"_cp;
+    for (const auto& modem : modems)
+        for (const auto& path : paths)
+            for (const bool reports : {true, false}) {
+                SCOPED_TRACE(std::string(modem.name) + ", " + path.name +
+                             (reports ? ", with reports" : ", without"));
+                vmodem::Options options;
+                options.dropEarlierResult = modem.drops;
+                RunRig r(options);
+                r.settings.ReportRequire = reports;
+                for (const auto& [n, kind] : path.silentOrLate)
+                    r.link.modem.AddRule(
+                        {"PDU", kind, 500, path.lateMs, -1, "", 0, n, modem.apart});
+                r.SaveNumbers(path.numbers, path.text);
+                bool toldAwaiting = false;
+                r.pump = [&] {
+                    if (r.view.stage != awaiting) return;
+                    toldAwaiting = true;
+                    if (path.stop && !r.link.link.Stopped) r.run.btnStopClick();
+                };
+                r.Start();
+                r.pump = nullptr;
+                EXPECT_TRUE(toldAwaiting);
+                EXPECT_EQ(r.CommandCount("AT+CMGS"), path.cmgs);
+                EXPECT_TRUE(r.view.boxes.empty());
+                if (path.stop) {
+                    EXPECT_EQ(r.Processed(), (std::vector<bool>{true, false}));
+                    r.Start();  // the list continued
+                }
+                // Each message reached the phone once and has one row, with its own reference.
+                const auto& accepted = r.link.modem.accepted();
+                EXPECT_EQ(r.link.modem.PhoneView().size(), static_cast<std::size_t>(path.numbers));
+                std::vector<RunRig::Row> rows;
+                for (const auto& row : r.Journal())
+                    if (row.ok) rows.push_back(row);
+                ASSERT_EQ(rows.size(), accepted.size());
+                for (std::size_t i = 0; i < rows.size(); ++i) {
+                    EXPECT_EQ(rows[i].mr, accepted[i].mr);
+                    EXPECT_EQ(rows[i].status, reports ? 0 : -1);  // its report found it
+                }
+                EXPECT_EQ(r.Processed(),
+                          std::vector<bool>(static_cast<std::size_t>(path.numbers), true));
+            }
+}
+
+// R16: an exception that leaves the send with the part in flight has the answer the port's close
+// reads filed to that part, or leaves the part unfiled; never to another.
+TEST(MailingRunRules, R16_AnExceptionWithAPartInFlightFilesItsAnswerToThatPart) {
+    for (const bool answered : {true, false}) {
+        SCOPED_TRACE(answered ? "the answer come" : "no answer yet");
+        RunRig r;
+        r.settings.ReportRequire = false;
+        r.link.modem.AddRule({"PDU", vmodem::Rule::Kind::Late, 0, 35000, -1, "", 0, 2, true});
+        r.SaveNumbers(2, "text");
+        bool thrown = false;
+        r.pump = [&] {
+            if (thrown || r.view.stage != "Этап: ожидание ответа модема"_cp) return;
+            if (answered && Ms(r) < r.link.modem.accepted().back().atMs) return;
+            thrown = true;
+            throw std::runtime_error("the journal cannot be read");
+        };
+        EXPECT_THROW(r.Start(), std::runtime_error);
+        r.pump = nullptr;
+        std::vector<int> mrs;
+        for (const auto& row : r.Journal())
+            if (row.ok) mrs.push_back(row.mr);
         const auto& accepted = r.link.modem.accepted();
-        EXPECT_EQ(r.link.modem.PhoneView().size(), static_cast<std::size_t>(c.numbers));
-        const auto rows = r.Journal();
-        ASSERT_EQ(rows.size(), accepted.size());
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            EXPECT_TRUE(rows[i].ok);
-            EXPECT_EQ(rows[i].mr, accepted[i].mr);
-            EXPECT_EQ(rows[i].status, c.reports ? 0 : -1);  // its report found it
-        }
-        EXPECT_EQ(r.Processed(), std::vector<bool>(static_cast<std::size_t>(c.numbers), true));
-        EXPECT_EQ(r.view.sent, CountWithShare(c.numbers, c.numbers));
-        EXPECT_TRUE(r.view.boxes.empty());
+        std::vector<int> expected = {accepted[0].mr, accepted[1].mr};
+        if (!answered) expected.pop_back();
+        EXPECT_EQ(mrs, expected);
+        EXPECT_EQ(r.Processed(), (std::vector<bool>{true, answered}));
+        EXPECT_EQ(
+            r.link.Count("No answer to the message in flight was read: it counts as not sent"),
+            answered ? 0 : 1);
+        EXPECT_FALSE(r.Active(r.run.ListID));
+        EXPECT_TRUE(r.view.start);
     }
 }
 
-// The answer to a given-up message comes in the next number's signal check, the modem answering
-// in order; whatever the run does next, the message is journaled once and not sent again.
-TEST(MailingRunRules, R16_AnAnswerReadIsFiledWhateverTheRunDoesNext) {
-    using K = vmodem::Rule::Kind;
-    const std::vector<std::string> late = {"+79161000001", "late"};
-    std::vector<std::vector<std::string>> nineBefore;
-    for (int i = 0; i < 8; ++i)
-        nineBefore.push_back({"+7916200000" + std::to_string(i), "x"});
-    nineBefore.push_back(late);
-    nineBefore.push_back({"+79162000009", "x"});
-    // The signal checks: the set-up's, the late number's, the next number's.
-    const auto answerRead = [](RunRig& r) {
-        return r.CommandCount("AT+CSQ") == 3 && !r.link.link.AnswerOutstanding();
-    };
-    const struct {
-        const char* name;
-        std::vector<std::vector<std::string>> rows;
-        std::function<void(RunRig&)> meanwhile = {}, before2nd = {};
-    } paths[] = {
-        {"a number that is not 1 to 20 digits", {late, {"+7916" + std::string(25, '1'), "x"}}},
-        {"a message of 269 parts", {late, {"+79161000002", std::string(41000, 'x')}}},
-        {"Stop between the signal check and the send",
-         {late, {"+79161000002", "x"}},
-         [&](RunRig& r) {
-             if (answerRead(r) && !r.link.link.Stopped) r.run.btnStopClick();
-         }},
-        {"a failed IMEI re-read", nineBefore,
-         [](RunRig& r) {
-             if (r.CommandCount("AT+CMGS") > 0) r.link.modem.options().imei = "";
-         },
-         [](RunRig& r) { r.link.modem.options().imei = "356938035643809"; }},
-        {"no room for the next number",
-         {late, {"+79161000002", "x"}},
-         [&](RunRig& r) {
-             if (answerRead(r)) gateway_test::LimitGrowth(r.Db(), false);
-         },
-         [](RunRig& r) { r.Db().ExecuteRaw("PRAGMA max_page_count=1073741823"); }},
-    };
-    for (const auto& path : paths)
-        for (const bool reports : {true, false}) {
-            SCOPED_TRACE(std::string(path.name) + (reports ? ", with reports" : ", without"));
-            RunRig r;
-            r.settings.ReportRequire = reports;
-            const int first = path.rows[0] == late ? 1 : 9;  // the late number's first PDU
-            const auto nth = [](int n, K kind, uint32_t ms = 0) {
-                return vmodem::Rule{"PDU", kind, 0, ms, -1, "", 0, n};
-            };
-            r.link.modem.AddRule(nth(first, K::Silence));
-            r.link.modem.AddRule(nth(first + 1, K::Silence));
-            r.link.modem.AddRule(nth(first + 2, K::Late, 40000));
-            r.SaveList("Список"_cp, "[№1]"_cp, path.rows);
-            if (path.meanwhile) r.pump = [&] { path.meanwhile(r); };
-            r.Start();
-            r.pump = nullptr;
-            const std::size_t at = static_cast<std::size_t>(first - 1);
-            const auto journaledOk = [&] {
-                int n = 0;
-                for (const auto& row : r.Journal())
-                    n += row.ok && row.numID == static_cast<int>(at) + 1;
-                return n;
-            };
-            EXPECT_EQ(journaledOk(), 1);
-            EXPECT_TRUE(r.Processed()[at]);
-            if (path.before2nd) path.before2nd(r);
-            r.Start();  // the list continued
-            int sent = 0;
-            for (const auto& message : r.link.modem.PhoneView())
-                sent += message.number == "79161000001";
-            EXPECT_EQ(sent, 1);
-            EXPECT_EQ(journaledOk(), 1);
-        }
-}
-
 TEST(MailingRunRules, R17_AFullDatabaseStopsTheRunAndNoAcceptedMessageIsSentAgain) {
-    for (const bool afterAcceptance : {false, true}) {
-        SCOPED_TRACE(afterAcceptance ? "full between the acceptance and the row"
-                                     : "full before the send");
+    const char* const paths[] = {"full before the send", "full between the acceptance and the row",
+                                 "full while the answer is awaited"};
+    for (int path = 0; path < 3; ++path) {
+        SCOPED_TRACE(paths[path]);
+        const bool afterAcceptance = path > 0;
         RunRig r;
+        if (path == 2)  // the modem answers other commands meanwhile
+            r.link.modem.AddRule({"PDU", vmodem::Rule::Kind::Late, 0, 35000, -1, "", 0, 3, true});
         r.settings.SMSDelay = 1;
         r.SaveNumbers(4, "text");
         bool full = false;
@@ -844,6 +776,9 @@ TEST(MailingRunRules, R17_AFullDatabaseStopsTheRunAndNoAcceptedMessageIsSentAgai
         };
         r.Start();
         EXPECT_EQ(r.link.modem.accepted().size(), 3u);  // nothing more after the refusal
+        if (afterAcceptance) {
+            EXPECT_EQ(r.link.modem.received().back(), '\x1A');
+        }
         ASSERT_EQ(r.view.boxes.size(), 1u);
         EXPECT_TRUE(r.view.beeps.empty());
         // Kept rows of accepted messages keep the list from another copy.
@@ -956,31 +891,10 @@ TEST(KeptWrites, K4_ARefusalThatLastsIsLoggedOnceAndStillRefusesARun) {
     EXPECT_EQ(r.Processed(), std::vector<bool>{true});
 }
 
-TEST(MailingRunStop, R19_AStopWhileTheModemHoldsAMessageStillTakesItsLateAnswer) {
-    RunRig r;
-    r.link.modem.AddRule({"PDU", vmodem::Rule::Kind::Late, 0, 35000, 1});
-    r.SaveNumbers(2, "text");
-    r.pump = [&] {
-        if (r.link.modem.accepted().size() == 1 && r.view.stop) r.run.btnStopClick();
-    };
-    r.Start();
-    r.pump = nullptr;
-    EXPECT_EQ(r.Processed(), (std::vector<bool>{true, false}));
-    EXPECT_EQ(r.link.Count("Waiting up to 90 s for the modem's late answer to the last message"),
-              1);
-    EXPECT_EQ(r.view.stage, "Этап: рассылка СМС"_cp);
-    r.Start();  // the list continued
-    EXPECT_EQ(r.link.modem.PhoneView().size(), 2u);
-    const auto rows = r.Journal();
-    ASSERT_EQ(rows.size(), 2u);
-    EXPECT_TRUE(rows[0].ok && rows[1].ok);
-    EXPECT_EQ(r.Processed(), (std::vector<bool>{true, true}));
-}
-
-// Stop while the modem holds the message: Start stays disabled while the run listens; a box held
-// open past the listen's end leaves the answer behind reports the modem queued meanwhile, and
-// the port's close still reads it.
-TEST(MailingRunStop, R19_StartWaitsForTheEndAndTheCloseReadsWhatTheModemSentMeanwhile) {
+// Stop while the modem holds the message: Start stays disabled while its answer is awaited; a box
+// held open past the wait's end leaves the answer behind reports the modem queued meanwhile, and
+// it is still read and filed (L1, L7).
+TEST(MailingRunStop, R16_StartWaitsForTheEndAndAnAnswerHeldUpPastTheBoundIsStillRead) {
     RunRig r;
     r.link.modem.AddRule({"PDU", vmodem::Rule::Kind::Late, 0, 100000, 1});
     r.SaveNumbers(1, "text");
@@ -996,7 +910,7 @@ TEST(MailingRunStop, R19_StartWaitsForTheEndAndTheCloseReadsWhatTheModemSentMean
         }
         const auto& accepted = r.link.modem.accepted();
         if (accepted.size() == 1 && r.view.stop) r.run.btnStopClick();
-        if (r.view.stage != "Этап: ожидание ответа модема на последнее СМС"_cp) return;
+        if (r.view.stage != "Этап: ожидание ответа модема"_cp) return;
         startDuringListen |= r.view.start;
         if (!held && Ms(r) > accepted[0].atMs - 40000) {
             held = true;
@@ -1014,9 +928,9 @@ TEST(MailingRunStop, R19_StartWaitsForTheEndAndTheCloseReadsWhatTheModemSentMean
     EXPECT_EQ(r.Processed(), std::vector<bool>{true});
 }
 
-// After Stop, unanswered, the listen ends two minutes after the PDU even when it began late, and a
+// After Stop, unanswered, the wait ends two minutes after the PDU even when it was held up, and a
 // port whose reads fail is read at the pace of its time-out, not in a busy loop.
-TEST(MailingRunStop, R19_TheListenEndsTwoMinutesAfterThePduAndWaitsBetweenFailedReads) {
+TEST(MailingRunStop, L6_TheWaitEndsTwoMinutesAfterThePduAndWaitsBetweenFailedReads) {
     for (const bool failingReads : {false, true}) {
         SCOPED_TRACE(failingReads ? "reads failing" : "a silent modem");
         RunRig r;
@@ -1033,12 +947,12 @@ TEST(MailingRunStop, R19_TheListenEndsTwoMinutesAfterThePduAndWaitsBetweenFailed
             if (r.link.Count(timedOut) == 1 && readsBefore == 0) {
                 readsBefore = r.link.port.reads();
                 if (failingReads) r.link.port.FailReads(-1, EINVAL);
-                r.link.clock.Advance(60000);  // held up before the listen
+                r.link.clock.Advance(60000);  // held up at the time-out
             }
         };
         r.Start();
-        EXPECT_EQ(r.link.Count("No late answer came: the message counts as not sent"), 1);
-        EXPECT_LE(Ms(r), pduAt + gateway::kLateAnswerWaitMs + 2000);
+        EXPECT_EQ(r.link.Count("No answer to the message came"), 1);
+        EXPECT_LE(Ms(r), pduAt + gateway::kAnswerWaitMs + 2000);
         EXPECT_LT(r.link.port.reads() - readsBefore, 1500);
         EXPECT_EQ(r.Processed(), std::vector<bool>{false});
     }
@@ -1187,31 +1101,44 @@ TEST(MailingRunRules, L4_AModemUnpluggedMidRunEndsItAtOnceWithOneBox) {
     EXPECT_FALSE(r.link.port.IsOpen());
 }
 
+// Another copy's long save takes the write lock as the modem takes the first message, or as the
+// run gives its list back, and ends only after the run has waited through some turns of its
+// window; Start stays disabled until the run has ended (R8).
 TEST(MailingRunRules, R14_WritesWaitOutAnotherCopyHoldingTheDatabase) {
-    RunRig r;
-    r.SaveNumbers(2, "text");
-    // Another copy's long save takes the write lock as the modem takes the first message, and
-    // ends only after the run has waited through some turns of its window.
-    std::unique_ptr<sql::Database> other;
-    std::unique_ptr<sql::Transaction> save;
-    int turnsWaited = 0;
     const std::string busy = "The database is busy (another copy writes to it): waiting";
-    r.pump = [&] {
-        if (!other && r.link.modem.accepted().size() == 1) {
-            other = std::make_unique<sql::Database>(r.Db().File());
-            save = std::make_unique<sql::Transaction>(*other);
-        } else if (save && r.link.Count(busy) > 0 && ++turnsWaited == 3) {
-            save->Commit();
-            save.reset();
-        }
-    };
-    r.Start();
-    EXPECT_EQ(turnsWaited, 3);
-    EXPECT_EQ(r.link.Count(busy), 1);
-    ASSERT_EQ(r.Journal().size(), 2u);
-    EXPECT_TRUE(r.Journal()[0].ok && r.Journal()[1].ok);
-    EXPECT_EQ(r.Processed(), (std::vector<bool>{true, true}));
-    EXPECT_FALSE(r.Active(1));
+    for (const bool atRelease : {false, true}) {
+        SCOPED_TRACE(atRelease ? "the list's release" : "a row");
+        RunRig r;
+        r.settings.ReportRequire = !atRelease;  // no report is written after the last number
+        r.SaveNumbers(2, "text");
+        std::unique_ptr<sql::Database> other;
+        std::unique_ptr<sql::Transaction> save;
+        int turnsWaited = 0;
+        bool startWhileWaiting = false;
+        r.pump = [&] {
+            const bool now = atRelease ? r.link.Count("-- next number or stop --") == 2
+                                       : r.link.modem.accepted().size() == 1;
+            if (!other && now) {
+                other = std::make_unique<sql::Database>(r.Db().File());
+                save = std::make_unique<sql::Transaction>(*other);
+            } else if (save && r.link.Count(busy) > 0) {
+                startWhileWaiting |= r.view.start;
+                if (++turnsWaited == 3) {
+                    save->Commit();
+                    save.reset();
+                }
+            }
+        };
+        r.Start();
+        EXPECT_EQ(turnsWaited, 3);
+        EXPECT_EQ(r.link.Count(busy), 1);
+        EXPECT_FALSE(startWhileWaiting);
+        EXPECT_TRUE(r.view.start);
+        ASSERT_EQ(r.Journal().size(), 2u);
+        EXPECT_TRUE(r.Journal()[0].ok && r.Journal()[1].ok);
+        EXPECT_EQ(r.Processed(), (std::vector<bool>{true, true}));
+        EXPECT_FALSE(r.Active(1));
+    }
 }
 
 }  // namespace

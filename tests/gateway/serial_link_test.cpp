@@ -251,18 +251,90 @@ TEST(LinkStop, TheReplyToAPduIsStillReadAfterAStop) {
     EXPECT_EQ(mr, 0);
 }
 
-TEST(LinkStop, ThePduWaitIsStillBoundedByTheTimeOut) {
-    Rig rig;
-    rig.modem.AddRule({"PDU", vmodem::Rule::Kind::Silence});
-    ASSERT_TRUE(rig.link.OpenPort());
-    ASSERT_TRUE(rig.link.SendCommand("AT+CMGS=16\r", ">"));
-    rig.link.Stopped = true;
-    const uint32_t start = os::GetTickCount();
-    EXPECT_FALSE(rig.link.SendCommand(kAbcPdu + "\x1A", "OK"));
-    const uint32_t took = os::TickDiff(start, os::GetTickCount());
-    EXPECT_GT(took, 30000u);
-    EXPECT_LE(took, 30300u);
-    EXPECT_EQ(rig.Lines(), (std::vector<std::string>{kStopLine, kTimeoutLine}));
+// L6: past the time-out a PDU's answer is still awaited, whatever Stop says, up to two minutes
+// from the PDU; the window is told while it is.
+TEST(LinkPdu, L6_TheAnswerIsAwaitedUpToTwoMinutesFromThePdu) {
+    using K = vmodem::Rule::Kind;
+    const std::string waiting = "Waiting up to 90 s for the modem's answer to the message";
+    using End = gateway::TExchangeEnd;
+    const struct {
+        const char* name;
+        vmodem::Rule rule;
+        const char* injected;  // 40 s after the PDU
+        bool failReads;        // the device gone 40 s after the PDU
+        End end;
+        uint32_t took;  // how long the exchange took, to within a second
+    } cases[] = {
+        {"answered late", {"PDU", K::Late, 0, 35000, 1}, "", false, End::Replied, 35000},
+        {"refused late", {"PDU", K::CmsError, 500, 35000, 1}, "", false, End::ErrorReply, 35000},
+        {"a reference without its OK",
+         {"PDU", K::Silence},
+         "\r\n+CMGS: 7\r\n",
+         false,
+         End::Replied,
+         120000},
+        {"never answered", {"PDU", K::Silence}, "", false, End::TimedOut, 120000},
+        {"the port lost meanwhile", {"PDU", K::Silence}, "", true, End::PortLost, 40000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        rig.modem.AddRule(c.rule);
+        std::vector<bool> told;
+        rig.link.OnAwaitingAnswer = [&](bool awaiting) { told.push_back(awaiting); };
+        ASSERT_TRUE(rig.link.OpenPort());
+        ASSERT_TRUE(rig.link.SendCommand("AT+CMGS=16\r", ">"));
+        rig.link.Stopped = true;  // Stop pressed before the PDU: its answer is awaited all the same
+        const uint32_t start = os::GetTickCount();
+        if (*c.injected) rig.modem.Inject(c.injected, rig.port.NowMs() + 40000);
+        rig.link.ProcessMessages = [&] {
+            if (c.failReads && os::TickDiff(start, os::GetTickCount()) >= 40000)
+                rig.port.FailReads(-1);
+        };
+        EXPECT_EQ(rig.link.SendCommand(kAbcPdu + "\x1A", "OK"), c.end == End::Replied);
+        const uint32_t took = os::TickDiff(start, os::GetTickCount());
+        EXPECT_GE(took, c.took);
+        EXPECT_LE(took, c.took + 1000);
+        EXPECT_EQ(rig.link.LastEnd, c.end);
+        EXPECT_EQ(told, (std::vector<bool>{true, false}));
+        std::vector<std::string> lines = {kStopLine, kTimeoutLine, waiting};
+        if (c.end == End::TimedOut) lines.push_back("No answer to the message came");
+        auto logged = rig.Lines();
+        if (c.failReads) logged.resize(3);  // then the read error
+        EXPECT_EQ(logged, lines);
+        EXPECT_EQ(rig.modem.received(),
+                  "\x1B"
+                  "AT+CMGS=16\r" +
+                      kAbcPdu + "\x1A");  // nothing more
+    }
+}
+
+// L7: the close reads what came, on until the last line is whole, within its bound; what it read
+// stays for the next run.
+TEST(LinkClose, L7_TheCloseReadsOnUntilTheLastLineIsWhole) {
+    const struct {
+        const char* name;
+        const char* later;  // 300 ms after the first piece
+        const char* kept;
+        uint32_t from, to;
+    } cases[] = {
+        {"a line whose end comes later", "\r\n", "\r\n+CMGS: 7\r\n", 300, 500},
+        {"a line that never ends", "", "\r\n+CMGS: 7", 500, 600},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        ASSERT_TRUE(rig.link.OpenPort());
+        rig.modem.Inject("\r\n+CMGS: 7", rig.port.NowMs());
+        if (*c.later) rig.modem.Inject(c.later, rig.port.NowMs() + 300);
+        const uint32_t start = os::GetTickCount();
+        rig.link.ClosePort();
+        const uint32_t took = os::TickDiff(start, os::GetTickCount());
+        EXPECT_GE(took, c.from);
+        EXPECT_LE(took, c.to);
+        EXPECT_FALSE(rig.link.PortOpen());
+        EXPECT_EQ(rig.link.Received(), c.kept);
+    }
 }
 
 TEST(LinkStop, WaitingAndListeningEndEarly) {

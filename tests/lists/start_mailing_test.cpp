@@ -4,6 +4,7 @@
 
 #include "gateway/form_gsm.h"
 #include "gateway/form_start.h"
+#include "lists/list_activity.h"
 #include "lists/settings.h"
 #include "main_window_rig.h"
 #include "platform/os/clock.h"
@@ -241,6 +242,29 @@ TEST(KeptRows, TheirListIsRefusedForThemAndGivenBackOnceTheyAreStoredWithTheMain
     EXPECT_EQ(modem.modem.accepted().size(), 1u);
 }
 
+// A run that only failed keeps no row of an accepted message: the list's refusal does not claim
+// one, whatever else it keeps (its failure rows, its own release).
+TEST(KeptRows, TheRefusalNamesRowsOfAcceptedMessagesOnlyWhenSuchRowsAreKept) {
+    const auto refused = [] { throw std::runtime_error("database or disk is full"); };
+    for (const bool accepted : {true, false}) {
+        SCOPED_TRACE(accepted ? "an accepted message's row" : "a failure row");
+        gateway_test::Rig modem;
+        MainWindowRig rig;
+        gateway::TformStart* start = nullptr;
+        vcl::Application()->CreateForm(start);
+        gateway::TKeptWrites& kept = start->Run().Kept();
+        kept.Store({"79161000001", accepted, "", refused});
+        kept.Store({"", false, "Клиенты"_cp, refused}, false);
+        const std::string what = accepted ? "записи журнала о сообщениях, принятых модемом,"_cp
+                                          : "результаты рассылки по нему"_cp;
+        EXPECT_EQ(lists::ListBusyText("клиенты"_cp),
+                  "Список \"клиенты\" нельзя изменять, пока "_cp + what +
+                      " не записаны в базу данных.\rЗапись будет повторена."_cp);
+        EXPECT_EQ(lists::ListBusyText("Другой"_cp),
+                  "Список \"Другой\" нельзя изменять, т.к. по нему идет рассылка."_cp);
+    }
+}
+
 // ---- the program's end ----
 
 TEST(ProgramEnd, RowsTheDatabaseRefusedAreStoredBeforeItEndsOrGivenUpAsTheOperatorSays) {
@@ -313,4 +337,43 @@ TEST(ProgramEnd, AnotherCopyHoldingTheDatabaseIsWaitedForBoundedThenTheOperatorI
     bool canClose = true;
     EXPECT_THROW(rig.form->FormCloseQuery(rig.form, canClose), std::runtime_error);
     EXPECT_TRUE(rig.form->Enabled());
+}
+
+// Выход or Запуск рассылки chosen while the window's timer retries a kept write and waits for
+// another copy: not dropped, but carried out once the retry is over, without being chosen again.
+TEST(ProgramEnd, ACommandChosenWhileARetryWaitsIsCarriedOutOnceItIsOver) {
+    for (const bool exit : {true, false}) {
+        SCOPED_TRACE(exit ? "Выход" : "Запуск рассылки");
+        gateway_test::Rig modem;
+        MainWindowRig rig;
+        gateway::TformStart* start = KeepTheFirstRow(rig, modem);
+        rig.Exec("delete from NumberLog where NumID=-1");
+        sql::Database other(sql::SharedDatabase(rig.dir / "Local Tables")->File());
+        auto save = std::make_unique<sql::Transaction>(other);
+        other.ExecuteRaw("update List set Name=Name");
+        rig.Then(
+            "the retry's wait", [] { return vcl::Screen()->Cursor() == vcl::crHourGlass; },
+            [&] {
+                if (exit)
+                    rig.form->mnuExitClick(rig.form);
+                else
+                    rig.Click(rig.form->btnStart);
+            });
+        rig.Then(
+            "the other copy's end", [] { return true; }, [&] { save->Commit(); });
+        if (!exit)
+            rig.Then(
+                "the mailing window", [&] { return start->Visible(); },
+                [&] { rig.Click(start->btnClose); });
+        const uint32_t from = os::GetTickCount();
+        while ((!rig.ScriptDone() || (exit && !vcl::Application()->Terminated()) ||
+                (!exit && !start->Run().Kept().Empty())) &&
+               os::TickDiff(from, os::GetTickCount()) < 60000)
+            rig.Idle();
+        EXPECT_TRUE(rig.ScriptDone());
+        EXPECT_EQ(vcl::Application()->Terminated(), exit);
+        EXPECT_EQ(rig.boxes.size(), 2u);  // the run's, the mailing window's close
+        EXPECT_EQ(rig.Count("select count(*) from NumberLog where NumID<>-1"), 1);
+        EXPECT_EQ(rig.Count("select Active from List"), 0);
+    }
 }
