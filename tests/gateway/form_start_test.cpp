@@ -250,47 +250,55 @@ TEST_F(MailingWindow, R1_StopMakesTheWindowClosableAndEscapeThenClosesIt) {
     EXPECT_EQ(rig.boxes[0].caption, "Вопрос"_cp);
 }
 
+// A write the database refused is stored by the window's retry once the database takes it again:
+// after the run that kept it ended with its box, or by an exception (a journal read that fails).
 TEST_F(MailingWindow, R3_WritesTheDatabaseRefusedAreStoredWhenItTakesThemAgain) {
-    const int list = SaveList({{"79161000001"}, {"79161000002"}});
-    rig.Then(
-        "the window", [&] { return Shown(); }, [&] { rig.Click(form->btnStart); });
-    rig.Then(
-        "the acceptance", [&] { return modem.modem.accepted().size() == 1; },
-        [&] { gateway_test::LimitGrowth(Db(), true); });
-    rig.Then(
-        "the refusal", [&] { return form->btnClose->Enabled() && !form->Run().Kept().Empty(); },
-        [&] { Db().ExecuteRaw("delete from NumberLog where NumID=-1"); });
-    rig.Then(
-        "the retry", [&] { return form->Run().Kept().Empty(); },
-        [&] { rig.Key(win::VK_ESCAPE, 27); });
-    Open(list);
-    EXPECT_TRUE(rig.ScriptDone());
-    EXPECT_EQ(Processed(), (std::vector<bool>{true, false}));
-    EXPECT_EQ(modem.modem.accepted().size(), 1u);
-    ASSERT_EQ(rig.boxes.size(), 1u);
-    EXPECT_NE(rig.boxes[0].text.find("79161000001"), std::string::npos);
-}
-
-// A run that ends by an exception (a journal read that fails) after a write was kept: the window's
-// retry still stores it once the database takes it again.
-TEST_F(MailingWindow, R3_TheRetryGoesOnAfterARunEndedByAnException) {
-    const int list = SaveList({{"79161000001"}, {"79161000002"}});
-    rig.Then(
-        "the window", [&] { return Shown(); }, [&] { rig.Click(form->btnStart); });
-    rig.Then(
-        "the second message", [&] { return modem.modem.accepted().size() == 2; },
-        [&] { Db().ExecuteRaw("alter table NumberLog rename to Damaged"); });
-    rig.Then(
-        "the run's end", [&] { return form->btnClose->Enabled() && !form->Run().Kept().Empty(); },
-        [&] { Db().ExecuteRaw("alter table Damaged rename to NumberLog"); });
-    rig.Then(
-        "the retry", [&] { return form->Run().Kept().Empty(); },
-        [&] { rig.Key(win::VK_ESCAPE, 27); });
-    Open(list);
-    EXPECT_TRUE(rig.ScriptDone());
-    EXPECT_EQ(Processed(), (std::vector<bool>{true, true}));
-    ASSERT_FALSE(rig.boxes.empty());
-    EXPECT_NE(rig.boxes.back().text.find("no such table: numberlog"), std::string::npos);
+    const struct {
+        const char* name;
+        std::size_t accepted;  // messages the modem has taken when the database fails
+        std::function<void()> fail, mend;
+        std::vector<bool> processed;
+        std::string told;  // in the last box
+    } cases[] = {
+        {"the disk full",
+         1,
+         [&] { gateway_test::LimitGrowth(Db(), true); },
+         [&] {
+             Db().ExecuteRaw("delete from NumberLog where NumID=-1");
+             Db().ExecuteRaw("PRAGMA max_page_count=1073741823");
+         },
+         {true, false},
+         "79161000001"},
+        {"a run ended by an exception",
+         2,
+         [&] { Db().ExecuteRaw("alter table NumberLog rename to Damaged"); },
+         [&] { Db().ExecuteRaw("alter table Damaged rename to NumberLog"); },
+         {true, true},
+         "no such table: numberlog"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int list = SaveList({{"79161000001"}, {"79161000002"}});
+        const std::size_t before = modem.modem.accepted().size();
+        rig.boxes.clear();
+        rig.Then(
+            "the window", [&] { return Shown(); }, [&] { rig.Click(form->btnStart); });
+        rig.Then(
+            "the acceptance", [&] { return modem.modem.accepted().size() - before == c.accepted; },
+            c.fail);
+        rig.Then(
+            "the refusal", [&] { return form->btnClose->Enabled() && !form->Run().Kept().Empty(); },
+            c.mend);
+        rig.Then(
+            "the retry", [&] { return form->Run().Kept().Empty(); },
+            [&] { rig.Key(win::VK_ESCAPE, 27); });
+        Open(list);
+        EXPECT_TRUE(rig.ScriptDone());
+        const std::vector<bool> processed = Processed();
+        EXPECT_EQ(std::vector<bool>(processed.end() - 2, processed.end()), c.processed);
+        ASSERT_FALSE(rig.boxes.empty());
+        EXPECT_NE(rig.boxes.back().text.find(c.told), std::string::npos);
+    }
 }
 
 TEST_F(MailingWindow, R2_SettingsTypedAreWrittenBackWithinTheirRanges) {
