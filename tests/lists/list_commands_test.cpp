@@ -49,11 +49,7 @@ void Choose(MainWindowRig& rig, const std::string& label, const char* name = nul
         [&rig, name] {
             lists::TformLoadSave* chooser = Made<lists::TformLoadSave>();
             if (!name) chooser->List->SetItemIndex(0);
-            if (name) {
-                chooser->edName->SetFocus();
-                chooser->edName->SelectAll();
-                rig.Type(name);
-            }
+            if (name) rig.Type(name);  // over the offered name, which the showing selects
             rig.WindowRig::Click(chooser->btnOK);
         });
 }
@@ -62,14 +58,19 @@ std::string Status(lists::TformMain* f) {
     return f->StatusBar->Panels()->Items(0)->Text();
 }
 
-TEST(ListCommands, SaveAndLoadGoThroughTheChooser) {
-    Rig rig;
-    lists::TformMain* f = rig.form;
-    rig.Click(f->btnAddRow);
+// A list of one number, typed, with the text "Hello".
+void TypeOneNumber(Rig& rig) {
+    rig.Click(rig.form->btnAddRow);
     rig.ClickCell(1, 1);
     rig.TypeText("79161234567");
     rig.Press(win::VK_RETURN);
-    f->memoTextSMS->SetText("Hello");
+    rig.form->memoTextSMS->SetText("Hello");
+}
+
+TEST(ListCommands, SaveAndLoadGoThroughTheChooser) {
+    Rig rig;
+    lists::TformMain* f = rig.form;
+    TypeOneNumber(rig);
     Choose(rig, "save", "First");
     rig.Click(f->btnSave);
     EXPECT_EQ(f->ListName(), "First");
@@ -84,6 +85,46 @@ TEST(ListCommands, SaveAndLoadGoThroughTheChooser) {
     EXPECT_EQ(rig.Cells(), (std::vector<std::vector<std::string>>{{"79161234567"}}));
     EXPECT_EQ(f->memoTextSMS->Text(), "Hello");
     EXPECT_EQ(f->ListName(), "First");
+}
+
+// The save chooser offers the open list's name selected, so a name typed at once replaces it:
+// at its first showing, and after the load chooser or the save chooser was cancelled.
+TEST(ListCommands, ANameTypedInTheSaveChooserReplacesTheOfferedOne) {
+    Rig rig;
+    lists::TformMain* f = rig.form;
+    TypeOneNumber(rig);
+    f->SaveAs("seven");
+    const struct {
+        const char* before;
+        vcl::TControl* cancelled;  // the button whose chooser is cancelled first, if any
+        std::string typed;
+    } saves[] = {
+        {"first showing", nullptr, "r2a"},
+        {"load cancelled", f->btnLoad, "r2b"},
+        {"save cancelled", f->btnSave, "r2c"},
+    };
+    std::string offered = "seven";
+    for (const auto& s : saves) {
+        if (s.cancelled) {
+            rig.Then(
+                s.before, [] { return Up<lists::TformLoadSave>(); },
+                [&rig] { rig.WindowRig::Click(Made<lists::TformLoadSave>()->btnCancel); });
+            rig.Click(s.cancelled);
+        }
+        rig.Then(
+            s.typed, [] { return Up<lists::TformLoadSave>(); },
+            [&] {
+                EXPECT_EQ(Made<lists::TformLoadSave>()->edName->Text(), offered) << s.before;
+                rig.Type(s.typed);
+                rig.Key(win::VK_RETURN, '\r');
+            });
+        rig.Click(f->btnSave);
+        EXPECT_TRUE(rig.ScriptDone()) << s.before;
+        EXPECT_EQ(f->ListName(), s.typed) << s.before;
+        offered = s.typed;
+    }
+    EXPECT_EQ(rig.Count("select count(*) from List where Name in ('seven', 'r2a', 'r2b', 'r2c')"),
+              4);
 }
 
 TEST(ListCommands, TheManagerRenamesAndDeletesTheOpenList) {

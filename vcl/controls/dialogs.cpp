@@ -32,10 +32,6 @@ bool InputQuery(const std::string& caption, const std::string& prompt, std::stri
     line->SetParent(form.get());
     line->SetBounds(8, label->Top() + label->Height() + 4, 233, 21);
     line->SetText(value);
-    // Selected, so the first key typed replaces it: the active control of a form about to
-    // show takes the focus without hearing CM_ENTER, so AutoSelect would not do it.
-    line->HandleNeeded();
-    line->SelectAll();
     const int buttonTop = line->Top() + line->Height() + 15;
     auto* ok = New<TButton>(form.get());
     ok->SetParent(form.get());

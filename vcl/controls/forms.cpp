@@ -317,22 +317,25 @@ void TCustomForm::SetActiveControl(TWinControl* c) {
 }
 
 void TCustomForm::SetFocusedControl(TWinControl* c) {
-    // Measured against the control last named, not ActiveControl: one set before the showing
-    // gets the focus only now, and the buttons must hear of it.
+    // Measured against the control that entered last, not ActiveControl: one chosen before
+    // the showing enters only when it takes the focus. The focus coming back to the same
+    // control after another window had it is no entry.
     if (c == focusedControl_) return;
+    TWinControl* const old = Entered();
     Point(focusedControl_, c);
-    TWinControl* old = activeControl_;
-    if (TWinControl* now = c == this ? nullptr : c; now != old) {
-        Point(activeControl_, now);
-        if (old) old->Perform(CM_EXIT);
-        if (activeControl_) activeControl_->Perform(CM_ENTER);
-    }
+    Point(activeControl_, Entered());
+    if (old) old->Perform(CM_EXIT);
+    if (activeControl_) activeControl_->Perform(CM_ENTER);
     Perform(CM_FOCUSCHANGED, 0, reinterpret_cast<intptr_t>(c));
 }
 
 void TCustomForm::ForgetFocus() {
+    // Forgotten before the exit is heard, so a handler that throws leaves the form hidden and
+    // ready for its next showing.
+    TWinControl* const old = Entered();
     Point(focusedControl_, nullptr);
     Point(activeControl_, startControl_);
+    if (old) old->Perform(CM_EXIT);
     Perform(CM_FOCUSCHANGED, 0, 0);
 }
 

@@ -10,7 +10,10 @@
 //
 // Each showing starts afresh: hiding a form forgets where its focus went, so the next showing
 // starts on the ActiveControl set while the form was hidden (else the first tab stop), and
-// every button is back to its Default state until a control takes the focus.
+// every button is back to its Default state until a control takes the focus. The control
+// chosen is not the control focused: the hiding is the focused control's exit (CM_EXIT) and
+// the showing's first focus an entry (CM_ENTER), so AutoSelect and OnEnter/OnExit run there;
+// the focus going to another window and coming back is neither.
 #pragma once
 
 #include <functional>
@@ -191,6 +194,9 @@ private:
     void IconChanged(TObject*);
     // Points `slot` at `c`, the form hearing when any control it points at is freed.
     void Point(TWinControl*& slot, TWinControl* c);
+    // The control the focus entered last, or nullptr (none, or the form itself).
+    TWinControl* Entered() const { return focusedControl_ == this ? nullptr : focusedControl_; }
+    // Hiding: the entered control exits, and the next showing starts on startControl_.
     void ForgetFocus();
 
     TFormBorderStyle borderStyle_ = bsSizeable;

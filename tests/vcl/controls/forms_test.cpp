@@ -4,13 +4,17 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <functional>
+#include <utility>
 
 #include "platform/display/screenshot.h"
 #include "platform/gdi/gdi.h"
 #include "platform/os/cp_literal.h"
 #include "platform/user/message_box.h"
+#include "tests/support/modal_script.h"
 #include "tests/support/temp_dir.h"
 #include "tests/vcl/gui_fixture.h"
+#include "vcl/controls/edits.h"
 #include "vcl/controls/std_ctrls.h"
 #include "vcl/system/exceptions.h"
 #include "vcl/system/threads.h"
@@ -452,6 +456,84 @@ TEST_F(FormLifeTest, APlacedFormCentresOnTheMainFormAndTheActiveControlIsKept) {
     EXPECT_EQ(win::GetFocus(), first->Handle());
     EXPECT_EQ(GetParentForm(first), dlg);
     EXPECT_EQ(GetParentForm(nullptr), nullptr);
+}
+
+// A showing's first focus is an entry and its hiding the focused control's exit, whichever way
+// the showing before it ended and whether the control was set or is the first tab stop: so
+// AutoSelect selects the offered text and what is typed replaces it. Another form taking the
+// activation and giving it back is neither.
+TEST_F(FormsTest, EachShowingEntersItsStartControlAndEachHidingExitsTheFocusedOne) {
+    TForm* main = PlainForm();
+    main->Show();
+    Pump();
+    for (const bool set : {false, true}) {
+        TForm* dlg = nullptr;
+        Application()->CreateForm(dlg);
+        dlg->SetBounds(60, 60, 240, 120);
+        auto* edit = Place<TEdit>(dlg, TRect(8, 8, 200, 29));
+        auto* ok = Place<TButton>(dlg, TRect(8, 40, 83, 65));
+        ok->SetDefault(true);
+        ok->SetModalResult(mrOk);
+        auto* cancel = Place<TButton>(dlg, TRect(90, 40, 165, 65));
+        cancel->SetCancel(true);
+        cancel->SetModalResult(mrCancel);
+        std::string trail;
+        for (auto [c, name] :
+             {std::pair<TWinControl*, const char*>{edit, "edit"}, {ok, "ok"}, {cancel, "cancel"}}) {
+            c->OnEnter =
+                TNotifyEvent::FromCallable([&trail, edit, name = std::string(name)](TObject*) {
+                    trail += "+" + name + (name == "edit" ? "[" + edit->SelText() + "]" : "");
+                });
+            c->OnExit = TNotifyEvent::FromCallable(
+                [&trail, name = std::string(name)](TObject*) { trail += "-" + name; });
+        }
+        if (set) {
+            edit->SetTabOrder(2);  // after the buttons: only ActiveControl starts there
+            dlg->SetActiveControl(edit);
+        }
+        dlg->HandleNeeded();  // placed, so a click can be aimed before the loop starts
+        const struct {
+            const char* end;              // how the showing ends; the next one starts after it
+            std::function<void()> queue;  // the ending's input; none: shown and hidden by code
+            TModalResult result;
+            const char* trail;
+        } showings[] = {
+            {"OK clicked", [&] { QueueClick(ok); }, mrOk, "+edit[seven]-edit+ok-ok"},
+            {"Return", [] { testing_support::QueueType("\r"); }, mrOk, "+edit[seven]-edit"},
+            {"Escape", [] { testing_support::QueueType("\x1b"); }, mrCancel, "+edit[seven]-edit"},
+            {"Alt+F4",
+             [&] {
+                 win::QueueKeyEvent({win::VK_MENU, true});
+                 QueueKey(win::VK_F4);
+                 win::QueueKeyEvent({win::VK_MENU, false});
+             },
+             mrCancel, "+edit[seven]-edit"},
+            {"by code, another form active between", nullptr, mrNone, "+edit[seven]-edit"},
+        };
+        for (const auto& s : showings) {
+            const std::string where = std::string(s.end) + (set ? ", set" : ", first tab stop");
+            edit->SetText("seven");
+            trail.clear();
+            testing_support::QueueType("r2a");
+            TModalResult result = mrNone;
+            if (s.queue) {
+                s.queue();
+                result = dlg->ShowModal();
+            } else {
+                dlg->Show();
+                Pump();
+                main->Show();
+                Pump();
+                EXPECT_TRUE(main->Active()) << where;
+                dlg->Show();
+                Pump();
+                dlg->Hide();
+            }
+            EXPECT_EQ(result, s.result) << where;
+            EXPECT_EQ(edit->Text(), "r2a") << where;
+            EXPECT_EQ(trail, s.trail) << where;
+        }
+    }
 }
 
 // A frame is a container control placed on a form; forms and frames are scrolling containers.
