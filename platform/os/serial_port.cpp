@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <linux/serial.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -75,9 +76,15 @@ bool SerialPort::Open(const std::string& name, PortStep& failed, SysError& error
     };
     fd_ = ::open(SerialDevicePath(name).c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0) return fail(PortStep::Open);
+    // No sharing: a second program on the modem would steal its replies and mix its commands
+    // with ours. Exclusive mode stops other users at open, but the superuser passes it; the
+    // lock stops everyone, before anything of the port is touched.
+    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK) errno = EBUSY;
+        return fail(PortStep::Open);
+    }
     termios t{};
     if (::tcgetattr(fd_, &t) != 0) return fail(PortStep::GetState);  // not a terminal
-    // No sharing: a second program opening the modem would steal its replies.
     if (::ioctl(fd_, TIOCEXCL) != 0) return fail(PortStep::Open);
     MakeRaw(t);
     if (::tcsetattr(fd_, TCSANOW, &t) != 0) return fail(PortStep::SetState);

@@ -22,7 +22,8 @@ public:
     virtual ~SerialIo() = default;
 
     // Opens and configures the port and discards everything pending in both directions. On
-    // failure nothing stays open, and `failed` and `error` tell where and why.
+    // failure nothing stays open, and `failed` and `error` tell where and why; a port another
+    // process holds fails at PortStep::Open with EBUSY, whoever asks.
     virtual bool Open(const std::string& name, PortStep& failed, SysError& error) = 0;
     virtual void Close() = 0;
     virtual bool IsOpen() const = 0;

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -135,6 +136,44 @@ TEST(SerialPort, OpensRawExclusiveAt115200AndKeepsFlowControl) {
     EXPECT_EQ(exclusive, 1);
     port.Close();
     EXPECT_FALSE(port.IsOpen());
+}
+
+// Another process holding the port keeps it, for the superuser too (who passes exclusive
+// mode), and the port is free again once that process is gone.
+TEST(SerialPort, APortAnotherProcessHoldsIsRefusedAsBusyToEveryUser) {
+    PtyPair pty;
+    ASSERT_FALSE(pty.slave().empty());
+    int ready[2], done[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(done), 0);
+    const pid_t holder = fork();
+    if (holder == 0) {
+        os::SerialPort port;
+        os::PortStep step;
+        os::SysError error;
+        const char ok = port.Open(pty.slave(), step, error) ? '1' : '0';
+        [[maybe_unused]] auto n = write(ready[1], &ok, 1);
+        char wait;
+        n = read(done[0], &wait, 1);  // holds the port until told
+        _exit(0);
+    }
+    char ok = 0;
+    ASSERT_EQ(read(ready[0], &ok, 1), 1);
+    ASSERT_EQ(ok, '1');
+    os::SerialPort second;
+    os::PortStep step = os::PortStep::Purge;
+    os::SysError error;
+    EXPECT_FALSE(second.Open(pty.slave(), step, error));
+    EXPECT_EQ(step, os::PortStep::Open);
+    EXPECT_EQ(error.code, static_cast<uint32_t>(EBUSY)) << error.text;
+    EXPECT_FALSE(second.IsOpen());
+
+    [[maybe_unused]] auto n = write(done[1], "x", 1);
+    int status = 0;
+    waitpid(holder, &status, 0);
+    EXPECT_TRUE(second.Open(pty.slave(), step, error)) << error.text;
+    for (int fd : {ready[0], ready[1], done[0], done[1]})
+        close(fd);
 }
 
 TEST(SerialPort, BytesPassUntouchedInBothDirections) {
