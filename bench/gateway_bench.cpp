@@ -60,23 +60,19 @@ void BM_RejectGarbledReport(benchmark::State& state) {
 }
 BENCHMARK(BM_RejectGarbledReport);
 
-// A noisy modem's burst of short lines taken off the receive buffer: the cost per line must not
-// grow with the burst (the complexity fit should say O(N)).
-void BM_DrainBurstOfShortLines(benchmark::State& state) {
+// A noisy modem's burst of short lines taken off the receive buffer as it is read: the cost per
+// line must not grow with the burst (the complexity fit should say O(N)).
+void BM_TakeBurstOfShortLines(benchmark::State& state) {
     std::string burst;
     for (int64_t i = 0; i < state.range(0); ++i)
         burst += "OK\r\n";
     gateway::fuzz::SilentPort port;
     gateway::TSerialLink link(port);
     link.WriteLog = nullptr;
-    int mr = 0;
-    std::string pdu;
-    for (auto _ : state) {
+    for (auto _ : state)
         link.DataReceived(burst);
-        while (link.ExtractLine(mr, pdu)) {}
-    }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_DrainBurstOfShortLines)->RangeMultiplier(4)->Range(1 << 10, 1 << 16)->Complexity();
+BENCHMARK(BM_TakeBurstOfShortLines)->RangeMultiplier(4)->Range(1 << 10, 1 << 16)->Complexity();
 
 }  // namespace

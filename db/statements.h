@@ -81,6 +81,12 @@ inline constexpr const char* kCountPendingOfNumber[] = {
     "(StatusSC >= 32 and StatusSC <= 63))",
 };
 
+// A failure row that turns out to be a message the modem accepted: its answer came late.
+inline constexpr const char* kAcceptFailureRow[] = {
+    "update numberlog set SendResultOK=true, MR=:prmInt",
+    "where ID=:prmInt2 and SendResultOK=false",
+};
+
 // ---- mailing run ----
 
 inline constexpr const char* kCountNumbers[] = {

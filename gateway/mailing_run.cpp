@@ -126,10 +126,18 @@ TMailingRun::TMailingRun(TSerialLink& link, const db::TMainDataSets& dataSets, T
     link_.OnAwaitingAnswer = [this](bool awaiting) {
         view_.SetStage(awaiting ? "Этап: ожидание ответа модема"_cp : kSendingStage);
     };
+    link_.Answers.OnAnswer = [this](uint64_t message, const TAnswer& answer) {
+        FileAnswer(message, answer);
+    };
+    link_.Answers.OnStray = [this](const TAnswer& answer) { FileStray(answer); };
+    link_.OnReport = [this](const std::string& pdu) { ReportRead(pdu); };
 }
 
 TMailingRun::~TMailingRun() {
     link_.OnAwaitingAnswer = nullptr;
+    link_.Answers.OnAnswer = nullptr;
+    link_.Answers.OnStray = nullptr;
+    link_.OnReport = nullptr;
 }
 
 void TMailingRun::Reset(const std::string& comPort, int listID, const std::string& listName,
@@ -197,14 +205,16 @@ void TMailingRun::ShowSignal(const std::string& csqReply) {
     view_.ShowSignal(SignalLevel(rssi), SignalHint(rssi, ber));
 }
 
-void TMailingRun::Store(const std::string& number, bool accepted, std::function<void()> journal) {
+bool TMailingRun::Store(const std::string& number, bool accepted, std::function<void()> journal) {
     // A kept write is done again later, maybe after a run on another modem: the journal writes
     // with the IMEI of the run that made it.
     std::function<void()> write = [this, imei = IMEI, journal = std::move(journal)] {
         const TWithIMEI as(journal_, imei);
         journal();
     };
-    if (!kept_.Store({number, accepted, "", std::move(write)})) storeFailed_ = true;
+    if (kept_.Store({number, accepted, "", std::move(write)})) return true;
+    storeFailed_ = true;
+    return false;
 }
 
 void TMailingRun::WriteRow(const std::string& number, const std::string& text, bool ok, int numID,
@@ -224,6 +234,25 @@ void TMailingRun::WriteRow(const std::string& number, const std::string& text, b
             });
         else
             insert();
+    });
+    if (!kept_.Empty()) return;
+    if (counters_.FirstLogID == 0) counters_.FirstLogID = journal_.GetMaxLogID();
+    // A row of a late answer written during the wait for reports is awaited too.
+    if (counters_.LastLogID > 0) counters_.LastLogID = journal_.GetMaxLogID();
+}
+
+void TMailingRun::WriteFailureRow(const std::shared_ptr<TPartState>& state) {
+    state->GivenUp = true;
+    const TPart& p = state->Part;
+    const std::string listName = ListName;
+    const os::TDateTime startTime = StartTime, sendTime = os::Now();
+    const int listID = ListID;
+    Store(p.Number, false, [=, this] {
+        // Its answer came while the row was kept: the accepted row is written in its place.
+        if (state->Acceptances > 0) return;
+        journal_.InsertNumberLog(p.Number, p.Text, false, startTime, sendTime, listID, p.NumID,
+                                 kNoReference, listName);
+        state->FailRowID = journal_.GetMaxLogID();
     });
     if (counters_.FirstLogID == 0 && kept_.Empty()) counters_.FirstLogID = journal_.GetMaxLogID();
 }
@@ -354,7 +383,8 @@ bool TMailingRun::RunClaimed() {
     StartTime = os::Now();
     counters_ = {};
     awaiting_.clear();
-    inFlight_.reset();
+    messages_.clear();
+    imeiRead_ = wholeList_ = false;
     SetGauge(0, 0);
     ShowCounters();
     view_.SetMessageText("");
@@ -423,6 +453,9 @@ bool TMailingRun::PrepareModem() {
         Ask("Не могу получить IMEI."_cp, "Ошибка"_cp, kMbIconHand);
         return false;
     }
+    // Reports read before now could not be told which rows are this modem's.
+    imeiRead_ = true;
+    ApplyHeldReports();
     if (reportRequire_) {
         AddLog("Включить уведомление о доставке СМС"_cp);
         if (!Setup("AT+CNMI=2,0,0,1,0\r") && !Setup("AT+CNMI=1,0,0,1,0\r")) return SetupFailed();
@@ -481,7 +514,8 @@ bool TMailingRun::RunOnPort() {
     counters_.StartSent = counters_.Sent;
     signalRead_ = false;
     bool imeiLost = false;
-    for (std::size_t i = 1; i <= numbers.size() && !link_.Stopped && !storeFailed_; ++i) {
+    std::size_t i = 1;
+    for (; i <= numbers.size() && !link_.Stopped && !storeFailed_; ++i) {
         CheckSignal();
         if (i % kIMEIEveryNumbers == 0 && !link_.Stopped) {
             std::string reply;
@@ -506,9 +540,16 @@ bool TMailingRun::RunOnPort() {
     }
 
     if (counters_.FirstLogID > 0) counters_.LastLogID = journal_.GetMaxLogID();
-    AddLog("- Все СМС разосланы -"_cp);
+    // Only a loop that took every number says that all were sent.
+    wholeList_ = i > numbers.size() && !link_.Stopped && !storeFailed_;
+    if (wholeList_)
+        AddLog("- Все СМС разосланы -"_cp);
+    else
+        AddLog(vcl::Format("- Рассылка остановлена: обработано %d из %d, отправлено %d -"_cp,
+                           counters_.Processed, counters_.Total, counters_.Sent));
     if (!link_.Stopped && !storeFailed_ && reportRequire_ &&
-        !journal_.AllReportsFinal(counters_.FirstLogID, counters_.LastLogID))
+        (AnswerAwaitedAtEnd() ||
+         !journal_.AllReportsFinal(counters_.FirstLogID, counters_.LastLogID)))
         WaitForReports();
     // R11, R17: a failure, told by its box; no "run finished" beep.
     return !imeiLost && !noRoom_ && !storeFailed_;
@@ -572,61 +613,126 @@ bool TMailingRun::RoomForNumber(const std::string& number, std::size_t parts) {
 }
 
 bool TMailingRun::MailPart(const TPart& part, const std::string& pdu, bool lastOfRun) {
-    const bool accepted = Send(part, pdu);
-    Drain();
+    const auto state = std::make_shared<TPartState>();
+    state->Part = part;
+    Send(state, pdu);
     Pause(lastOfRun);
-    Drain();
-    if (inFlight_) {
-        AddLog("The modem's reference to the message was not read whole: it is not journaled");
-        inFlight_.reset();
-    }
-    if (!accepted) WriteRow(part.Number, part.Text, false, part.NumID, kNoReference);
-    return accepted;
+    // An answer read in the pause still counts; after it the part is given up.
+    if (state->Acceptances == 0) WriteFailureRow(state);
+    return state->Acceptances > 0;
 }
 
-bool TMailingRun::Send(const TPart& part, const std::string& pdu) {
+void TMailingRun::Send(const std::shared_ptr<TPartState>& state, const std::string& pdu) {
     const std::string command = "AT+CMGS=" + std::to_string(CmgsLength(pdu)) + "\r";
-    for (int attempt = 1; attempt <= kAttempts && !link_.Stopped; ++attempt) {
+    for (int attempt = 1; attempt <= kAttempts && !link_.Stopped && state->Acceptances == 0;
+         ++attempt) {
         if (link_.SendCommand(command, ">")) {
-            // R16: the link writes nothing more until this PDU's answer has come or cannot (L6).
-            inFlight_ = part;
-            if (link_.SendCommand(pdu + "\x1A", "OK")) return true;
-            // Refused, unanswered or written short: the modem may still hold the prompt open.
-            inFlight_.reset();
+            if (state->Acceptances > 0) {
+                // R16: an earlier attempt's answer came during the prompt.
+                AddLog("An earlier attempt of the message was accepted: this one is called off");
+            } else {
+                const uint64_t message = ++lastMessage_;
+                messages_[message] = {state, os::GetTickCount()};
+                waitedMessage_ = message;
+                link_.SendPdu(pdu, message);
+                if (link_.LastEnd == TExchangeEnd::WriteFailed) messages_.erase(message);
+                ApplyHeldReports();
+                if (state->Acceptances > 0) return;
+            }
+            // Refused, unanswered, written short or called off: the modem may still hold the
+            // prompt open.
             link_.SendEscape();
-        } else if (link_.LastEnd == TExchangeEnd::TimedOut ||
-                   link_.LastEnd == TExchangeEnd::Stopped) {
-            link_.SendEscape();  // R9: the prompt may come yet
+        } else if (link_.LastEnd != TExchangeEnd::WriteFailed &&
+                   link_.LastEnd != TExchangeEnd::PortLost) {
+            link_.SendEscape();  // R9: the prompt may have come, or come yet
         }
         link_.ListenPort(kAfterFailedAttemptMs);
     }
-    return false;
 }
 
 void TMailingRun::Pause(bool lastOfRun) {
     if (smsDelay_ > 0 && !lastOfRun) link_.ListenPort(static_cast<uint32_t>(smsDelay_) * 1000);
 }
 
-void TMailingRun::Drain() {
-    int mr = kNoReference;
-    std::string pdu, referenceLine;
-    while (link_.ExtractLine(mr, pdu, &referenceLine)) {
-        if (!referenceLine.empty()) {
-            if (!inFlight_) {
-                AddLog("A reference no message waits for is dropped: \"" + referenceLine + "\"");
-                continue;
-            }
-            // R15: accepted all the same; only its report cannot be matched.
-            if (mr == kNoReference)
-                AddLog("Unreadable message reference, journaled without one: \"" + referenceLine +
-                       "\"");
-            const TPart part = std::move(*inFlight_);
-            inFlight_.reset();
-            WriteRow(part.Number, part.Text, true, part.NumID, mr, part.Completes);
-        } else if (!pdu.empty()) {
-            ApplyReport(pdu);
-        }
+void TMailingRun::FileAnswer(uint64_t message, const TAnswer& answer) {
+    const auto it = messages_.find(message);
+    if (it == messages_.end()) return;
+    const std::shared_ptr<TPartState> state = it->second.State;
+    messages_.erase(it);
+    const TPart& part = state->Part;
+    const bool late = message != waitedMessage_ || !link_.Answers.Waiting();
+    if (late)
+        AddLog("A late answer is filed to the message to " + part.Number + ": \"" + answer.Line +
+               "\"");
+    if (!answer.Accepted) return;  // a failure row, if written, stands
+    // R15: accepted all the same; only its report cannot be matched.
+    if (answer.MR == kNoReference)
+        AddLog("Unreadable message reference, journaled without one: \"" + answer.Line + "\"");
+    const bool first = state->Acceptances++ == 0;
+    if (first && state->GivenUp)
+        AcceptGivenUp(state, answer.MR);
+    else
+        WriteRow(part.Number, part.Text, true, part.NumID, answer.MR, part.Completes && first);
+    reportsApplied_ = true;
+    ApplyHeldReports();
+}
+
+void TMailingRun::FileStray(const TAnswer& answer) {
+    AddLog(std::string(answer.Accepted ? "A reference" : "An error") +
+           " no message waits for is dropped: \"" + answer.Line + "\"");
+}
+
+void TMailingRun::AcceptGivenUp(const std::shared_ptr<TPartState>& state, int mr) {
+    const TPart& p = state->Part;
+    if (state->FailRowID == 0) {
+        // Its failure row is kept, and will not be written: the accepted row takes its place.
+        WriteRow(p.Number, p.Text, true, p.NumID, mr, p.Completes);
+    } else {
+        const std::string folder = data_.Query3.DatabaseName();
+        const int rowID = state->FailRowID, numID = p.NumID;
+        const bool completes = p.Completes;
+        Store(p.Number, true, [=, this] {
+            db::RunInTransaction(folder, [&] {
+                journal_.AcceptFailureRow(rowID, mr);
+                if (completes) Execute(data_.Query3, db::kMarkNumberProcessed, numID);
+            });
+        });
     }
+    // The number was counted as not sent; its last part went after all.
+    if (!p.Completes) return;
+    ++counters_.Sent;
+    view_.SetSentOK(CountWithShare(counters_.Sent, counters_.Total));
+    NumberFullySent(p.NumID);
+}
+
+bool TMailingRun::AnswerAwaitedAtEnd() const {
+    const uint32_t now = os::GetTickCount();
+    for (const uint64_t message : link_.Answers.Owed()) {
+        const auto it = messages_.find(message);
+        if (it != messages_.end() && os::TickDiff(it->second.SentAt, now) < 2 * kAnswerWaitMs)
+            return true;
+    }
+    return false;
+}
+
+bool TMailingRun::MustWait(const std::string& pdu) const {
+    // Before the IMEI is read no row can be told this modem's; a report whose reference is one
+    // of a pair's answers still being assigned belongs to a row not written yet (and may find
+    // an older row with that reference instead).
+    return !imeiRead_ || link_.Answers.Holds(DecodeStatusReport(pdu).MR);
+}
+
+void TMailingRun::ReportRead(const std::string& pdu) {
+    if (MustWait(pdu))
+        held_.push_back(pdu);
+    else
+        ApplyReport(pdu);
+}
+
+void TMailingRun::ApplyHeldReports() {
+    std::vector<std::string> held = std::exchange(held_, {});
+    for (const std::string& pdu : held)
+        ReportRead(pdu);
 }
 
 void TMailingRun::ApplyReport(const std::string& pdu) {
@@ -635,6 +741,7 @@ void TMailingRun::ApplyReport(const std::string& pdu) {
     // Kept, a write outlives this call: its result reaches the counter only when done now.
     const auto match = std::make_shared<TReportMatch>();
     Store("", false, [=, this] { *match = journal_.ApplyStatusReport(report, pdu); });
+    reportsApplied_ = true;
     if (match->ID == 0 || !awaiting_.contains(match->NumID)) return;
     if (journal_.CountPendingRowsOfNumber(match->NumID, counters_.FirstLogID) == 0) {
         awaiting_.erase(match->NumID);
@@ -664,18 +771,14 @@ void TMailingRun::WaitForReports() {
     const uint32_t limit = static_cast<uint32_t>(reportWaitMins_) * 60000;
     bool allFinal = false;
     do {
+        reportsApplied_ = false;
         link_.ListenPort(1000);
         SetGauge(gaugeProgress_ + 1, gaugeMax_);
-        int mr = kNoReference;
-        std::string pdu;
-        bool applied = false;
-        while (link_.ExtractLine(mr, pdu)) {
-            if (pdu.empty()) continue;  // references come only while sending
-            ApplyReport(pdu);
-            applied = true;
-        }
-        if (applied) {
-            allFinal = journal_.AllReportsFinal(counters_.FirstLogID, counters_.LastLogID);
+        // An owed answer's time runs out even when nothing comes.
+        const bool answerAwaited = AnswerAwaitedAtEnd();
+        if (reportsApplied_ || !answerAwaited) {
+            allFinal = !answerAwaited &&
+                       journal_.AllReportsFinal(counters_.FirstLogID, counters_.LastLogID);
             view_.SetReport(CountWithShare(counters_.Reports, counters_.Total));
         }
         if (link_.ProcessMessages) link_.ProcessMessages();
@@ -685,20 +788,21 @@ void TMailingRun::WaitForReports() {
 // ---- clean-up ----
 
 void TMailingRun::ClosePort() {
-    link_.ClosePort();  // L7
-    // R16: only an exception leaves a part in flight; the answer the close read is its own.
-    if (inFlight_) {
-        try {
-            Drain();
-        } catch (const std::exception& e) {
-            AddLog(std::string("The answer to the message in flight could not be filed: ") +
-                   e.what());
-        }
-        if (inFlight_) AddLog("No answer to the message in flight was read: it counts as not sent");
-        inFlight_.reset();
+    // L7: what the close reads is filed like any other answer or report.
+    try {
+        link_.ClosePort();
+    } catch (const std::exception& e) {
+        AddLog(std::string("What the port's close read could not be filed: ") + e.what());
     }
+    // R16: only an exception leaves a part with neither a row nor an answer.
+    std::unordered_set<const TPartState*> told;
+    for (const auto& [message, m] : messages_)
+        if (m.State->Acceptances == 0 && !m.State->GivenUp && told.insert(m.State.get()).second)
+            AddLog("No answer to the message in flight was read: it counts as not sent");
+    messages_.clear();
     AddLog("====== Конец рассылки ======"_cp);
-    SetGauge(gaugeMax_, gaugeMax_);
+    // After an early end the gauge keeps showing what was processed.
+    if (wholeList_) SetGauge(gaugeMax_, gaugeMax_);
 }
 
 void TMailingRun::ReleaseList() {

@@ -10,16 +10,18 @@
 //   claimed --> checking                   CheckListBeforeStart: counts, continue/restart
 //   checking --> preparing                 port opened; signal, PDU mode, echo, IMEI, reports
 //   preparing --> sending                  numbers and values read; per number: signal every
-//                                          10 s, IMEI every 10th, send, drain, pause, drain;
+//                                          10 s, IMEI every 10th, send, pause; every answer
+//                                          and report is filed as the link reads it (R16);
 //                                          a PDU unanswered at the time-out holds the run
-//                                          until its answer comes (L6, R16)
-//   sending --> waiting                    reports asked for and some row still pending
+//                                          until its answer comes or its bound passes (L6)
+//   sending --> waiting                    reports asked for and some row still pending, or a
+//                                          message still owed its answer (R16)
 //   ... --> cleaned up                     ClosePort (reads what came); then ReleaseList
 //                                          (controls, Active flag)
 //
 // In "claimed" and after it the list is marked in use; in "preparing" and after it the port is
-// open. Both are given back on every way out, exceptions included. From the moment a part's PDU
-// goes out until its answer is filed, that part is the one in flight (R16).
+// open. Both are given back on every way out, exceptions included. From the moment a PDU goes
+// out until an answer is filed to it, its message is kept with its part (R16).
 //
 // Rules the run keeps (the tests name them):
 //  R1. A list is run by one copy at a time: taking it is one update that changes the row only
@@ -41,8 +43,10 @@
 //      number or attempt is started after it; Start stays disabled until the run has ended, its
 //      list given back (or the release kept) included. A lost port ends it the same way, with
 //      the link's one box naming the port and no beep.
-//  R9. An attempt that ended by time-out or by a stop is followed by ESC, so a "> " prompt
-//      left open does not take the next command as message text (see also R12).
+//  R9. An attempt whose prompt command failed (timed out, stopped, or failed by an error: a
+//      late refusal of an earlier message fails it while the modem gives the prompt) is
+//      followed by ESC, so a "> " prompt left open does not take the next command as message
+//      text (see also R12).
 //  R10. A part's row is written as soon as its reference is read (before the pause), each row
 //       durable when committed. The last part's row and the number's Processed flag are one
 //       commit, so a kill leaves a number either journaled whole and processed, or unprocessed
@@ -59,13 +63,22 @@
 //  R15. A part whose exchange ended with "+CMGS:" and "OK" was accepted even when the reference
 //       cannot be read ("+CMGS: 300", "+CMGS:"): its row is written as sent with MR 256, which
 //       no report is awaited for, and the number is processed with it; the line is logged.
-//  R16. One part in flight. The part whose PDU went out is held by the run until its answer
-//       is filed: the first "+CMGS:" line read is journaled as that part's, and a reference
-//       line read with no part in flight (one that came past the link's bound) is logged and
-//       dropped, never credited to another message. Since the link waits out every PDU's answer
-//       (L6), whatever Stop says, a part is tried again, or the run goes on, only once its
-//       answer has come or can no longer come. An exception that leaves the send with the part
-//       in flight has the answer the port's close reads (L7) filed to that part.
+//  R16. Answers. The run names every PDU it gives the modem and keeps it with its part until an
+//       answer is filed to it; the link files each answer it reads to the message it belongs
+//       to, or to nobody (L6). An acceptance is journaled as if it had come in time, whenever
+//       it comes: an accepted row with its reference, the number processed when all its parts
+//       went, its report matched. If the part was given up already, its failure row becomes the
+//       accepted row (one row per message) and the number counts as sent; if a retry of the
+//       part is under way and its PDU is not written yet, the retry is called off (ESC in its
+//       place) and the part counts as sent; an answer to an attempt whose retry was accepted too
+//       is a second accepted row, so the journal shows both SMS the modem took. A refusal read
+//       after the part was given up leaves its failure row. A part is tried again, or the run
+//       goes on, only once the wait for its PDU is over. Reports are stored as they are read;
+//       one whose reference is that of a pair's answer still being assigned waits for its row,
+//       at the latest to the end of that wait. With reports asked for, a message still
+//       owed its answer keeps the wait at the end of the list going until four minutes after
+//       its PDU. An exception that leaves a message unanswered has the answer the port's close
+//       reads filed to it.
 //  R17. A number's first PDU goes out only when the database has room for what the number will
 //       write. A journal or flag write the database refuses (full, read-only, damaged) loses
 //       nothing: it is kept (kept_writes.h) and done again before the next run starts; the run
@@ -76,8 +89,9 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -176,6 +190,19 @@ private:
         int NumID = 0;
         bool Completes = false;  // the number's last part: its row goes with the Processed flag
     };
+    // A part and what became of it, shared by its attempts' messages: the modem may answer
+    // one of them after the run moved on (R16).
+    struct TPartState {
+        TPart Part;
+        int Acceptances = 0;   // accepted rows journaled for it
+        bool GivenUp = false;  // its failure row is journaled, or kept
+        int FailRowID = 0;     // that row, once stored
+    };
+    // A PDU given to the modem and not answered yet.
+    struct TMessage {
+        std::shared_ptr<TPartState> State;
+        uint32_t SentAt = 0;  // the tick its PDU went out
+    };
     bool ClaimList();
     bool RunClaimed();
     bool RunOnPort();
@@ -185,14 +212,25 @@ private:
     void CheckSignal();
     // One number; false when the loop must end after it.
     bool MailNumber(const TNumber& n, bool lastNumber);
-    // One part: its attempts, its row and the pause after it; true when the modem accepted it.
+    // One part: its attempts, the pause after it and its failure row; true when the modem
+    // accepted it.
     bool MailPart(const TPart& part, const std::string& pdu, bool lastOfRun);
-    // Its attempts; true when the modem accepted it, whose answer is then left to Drain (R16).
-    bool Send(const TPart& part, const std::string& pdu);
+    // Its attempts, until one is accepted (R16).
+    void Send(const std::shared_ptr<TPartState>& state, const std::string& pdu);
     void Pause(bool lastOfRun);
-    // Takes every complete line off the link: the reference of the part in flight (R16) and
-    // reports.
-    void Drain();
+    // R16: an answer the link filed to `message`, or to nobody.
+    void FileAnswer(uint64_t message, const TAnswer& answer);
+    void FileStray(const TAnswer& answer);
+    // The given-up part's failure row becomes the accepted row.
+    void AcceptGivenUp(const std::shared_ptr<TPartState>& state, int mr);
+    // R16: a message of this run still owed its answer and younger than two bounds.
+    bool AnswerAwaitedAtEnd() const;
+    // A report's PDU line as the link read it: stored now, or held while its row cannot be
+    // told (R16).
+    void ReportRead(const std::string& pdu);
+    bool MustWait(const std::string& pdu) const;
+    // The held reports whose rows can be told now, stored.
+    void ApplyHeldReports();
     // R17: whether the database can take what a number of `parts` parts will write.
     bool RoomForNumber(const std::string& number, std::size_t parts);
     void ApplyReport(const std::string& pdu);
@@ -202,11 +240,15 @@ private:
     void ClosePort();
 
     // R17: runs `journal` (with this run's IMEI) now, or keeps it when the database refuses it
-    // or older writes are kept (K1); a kept write sends nothing more in this run.
-    void Store(const std::string& number, bool accepted, std::function<void()> journal);
+    // or older writes are kept (K1); a kept write sends nothing more in this run. True when it
+    // was done now.
+    bool Store(const std::string& number, bool accepted, std::function<void()> journal);
     // With `completes` the row and the number's Processed flag go in one transaction.
     void WriteRow(const std::string& number, const std::string& text, bool ok, int numID, int mr,
                   bool completes = false);
+    // A given-up part's failure row; it is not written if the part is accepted before it is
+    // stored, and the row's ID is kept with the part.
+    void WriteFailureRow(const std::shared_ptr<TPartState>& state);
     void SetIMEI(const std::string& imei);
     void ShowSignal(const std::string& csqReply);
     bool Setup(const std::string& command, std::string* reply = nullptr);
@@ -230,10 +272,17 @@ private:
     bool signalRead_ = false;
     uint32_t signalStamp_ = 0;
     std::unordered_set<int> awaiting_;  // fully sent in this run, some row still pending
-    std::optional<TPart> inFlight_;     // R16
-    TKeptWrites kept_;                  // R17
-    bool storeFailed_ = false;          // in this run: no further PDU
-    bool noRoom_ = false;               // in this run: a number found no room
+    // R16: this run's messages not answered yet, by the name their PDU went out with.
+    std::unordered_map<uint64_t, TMessage> messages_;
+    uint64_t lastMessage_ = 0;
+    uint64_t waitedMessage_ = 0;     // the message whose PDU went out last
+    std::vector<std::string> held_;  // report PDU lines that wait for their rows
+    bool imeiRead_ = false;          // in this run: reports can find their rows
+    bool reportsApplied_ = false;    // a report or an answer changed the journal
+    TKeptWrites kept_;               // R17
+    bool storeFailed_ = false;       // in this run: no further PDU
+    bool noRoom_ = false;            // in this run: a number found no room
+    bool wholeList_ = false;         // in this run: every number was taken
 };
 
 // The IMEI in the reply to "AT+CGSN" with echo on: the first complete line after the command's

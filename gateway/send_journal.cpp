@@ -119,6 +119,15 @@ TReportMatch TSendJournal::ApplyStatusReport(const std::string& number,
     return best;
 }
 
+void TSendJournal::AcceptFailureRow(int id, int mr) {
+    Logged([&] {
+        db::SetStatement(query_, db::kAcceptFailureRow);
+        query_.ParamByName("prmInt").SetAsSmallInt(static_cast<int16_t>(mr));
+        query_.ParamByName("prmInt2").SetAsInteger(id);
+        query_.ExecSQL();
+    });
+}
+
 int TSendJournal::GetMaxLogID() {
     return Logged([&] {
         db::SetStatement(query_, db::kMaxLogID);

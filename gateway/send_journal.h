@@ -76,6 +76,9 @@ public:
                                  report.MMS);
     }
 
+    // The failure row `id` becomes that of a message sent with the reference `mr`.
+    void AcceptFailureRow(int id, int mr);
+
     // The largest ID of this IMEI's rows, 0 when there are none.
     int GetMaxLogID();
     // True when no row from firstID to lastID of this IMEI is pending, and for an invalid range.

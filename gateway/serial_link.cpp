@@ -46,34 +46,22 @@ OpenStepTexts TextsOf(os::PortStep step) {
 }
 
 // The complete line of `text` that starts at `at`, without its CR (and the LF after it) and
-// without LFs before it (one that came after its CR was taken belongs to the line before);
-// `at` moves past it. False when no complete line is left.
-bool NextLine(const std::string& text, std::size_t& at, std::string& line) {
+// without LFs before it (one that came after its CR was taken belongs to the line before), as
+// its `begin` and `length`; `at` moves past it. False when no complete line is left.
+bool NextLine(const std::string& text, std::size_t& at, std::size_t& begin, std::size_t& length) {
     const auto cr = text.find('\r', at);
     if (cr == std::string::npos) return false;
-    std::size_t begin = at;
+    begin = at;
     while (begin < cr && text[begin] == '\n')
         ++begin;
-    line.assign(text, begin, cr - begin);
+    length = cr - begin;
     at = cr + 1;
     if (at < text.size() && text[at] == '\n') ++at;
     return true;
 }
 
-// L2: for a PDU the expected text counts only after the message's reference.
-bool Completes(std::string_view collected, const std::string& expected, bool pdu) {
-    std::size_t from = 0;
-    if (pdu) {
-        from = collected.find("+CMGS:");
-        if (from == std::string_view::npos) return false;
-    }
-    return collected.find(expected, from) != std::string_view::npos;
-}
-
-// Whether `text` holds a complete line with `what` in it.
-bool ContainsLine(std::string_view text, std::string_view what) {
-    const auto at = text.find(what);
-    return at != std::string_view::npos && text.find('\r', at) != std::string_view::npos;
+bool IsErrorLine(const std::string& line) {
+    return line.find("ERROR") != std::string::npos;
 }
 
 }  // namespace
@@ -91,14 +79,26 @@ bool TSerialLink::OpenPort() {
     if (!port_.Open(ComPort, failed, error)) {
         const OpenStepTexts texts = TextsOf(failed);
         AddLog(vcl::Format(texts.log, error.code, error.text));
-        if (ShowMessage) ShowMessage(texts.box, "Ошибка"_cp, kMbIconHand);
+        // Another program, or another copy of this one, has the modem: say so, not "an error".
+        const std::string box = failed == os::PortStep::Open && error.code == EBUSY
+                                    ? vcl::Format("Порт %s занят другой программой."_cp, ComPort)
+                                    : std::string(texts.box);
+        if (ShowMessage) ShowMessage(box, "Ошибка"_cp, kMbIconHand);
         return false;
     }
+    // L3: the purge took the rest of an unfinished line, so it is no line; nor is what follows
+    // a report's PDU line.
+    recv_.clear();
+    raw_.clear();
+    taken_ = 0;
+    ExpectReportPDU = okOwed_ = false;
+    Answers.Reset();
     // A modem left in the "> " prompt by a killed run would take the first command as the
     // text of that message; ESC makes it drop the message instead.
     Write("\x1B");
+    reading_ = TReading::Opening;
     ListenPort(kEscapeAnswerMs);
-    SiftLeftovers();
+    reading_ = TReading::Idle;
     return true;
 }
 
@@ -107,6 +107,7 @@ void TSerialLink::ClosePort() {
         os::SerialIo& port;
         ~TClose() { port.Close(); }
     } close{port_};
+    reading_ = TReading::Idle;
     ReadWhatCame();  // L7
 }
 
@@ -142,32 +143,13 @@ void TSerialLink::ReadWhatCame(const std::function<bool()>& whole) {
 void TSerialLink::Compact() {
     if (taken_ == 0) return;
     recv_.erase(0, taken_);
+    raw_.erase(0, taken_);
+    fresh_ = fresh_ > taken_ ? fresh_ - taken_ : 0;
     taken_ = 0;
 }
 
-// L3. A reference left by a run that ended early would be filed under this run's first number,
-// and the answer to the ESC under its first command; a whole report still finds its row. A
-// report whose PDU line is not among the lines never gets it, so the next line is no PDU.
-void TSerialLink::SiftLeftovers() {
-    Compact();
-    const bool pduFirst = ExpectReportPDU;
-    bool expectPDU = ExpectReportPDU, firstPduKept = false;
-    std::string kept, report, line;  // `report`: a "+CDS:" line waiting for its PDU line
-    for (std::size_t at = 0; NextLine(recv_, at, line);) {
-        if (expectPDU) {
-            firstPduKept |= report.empty();
-            kept += report + line + "\r\n";
-            report.clear();
-            expectPDU = false;
-        } else if (line.find("+CDS:") != std::string::npos) {
-            report = line + "\r\n";
-            expectPDU = true;
-        } else if (!vcl::Trim(line).empty()) {
-            AddLog(vcl::Format("Отброшено до первой команды: \"%s\""_cp, line));
-        }
-    }
-    recv_ = std::move(kept);
-    ExpectReportPDU = pduFirst && firstPduKept;
+std::string_view TSerialLink::FreshRest() const {
+    return std::string_view(raw_).substr(std::min(raw_.size(), std::max(taken_, fresh_)));
 }
 
 uint32_t TSerialLink::Wait(uint32_t ms, bool stoppable) {
@@ -229,17 +211,85 @@ void TSerialLink::DataReceived(const std::string& chunk) {
     Compact();
     const std::size_t at = recv_.size();
     recv_ += chunk;
+    raw_ += chunk;
     os::CharUpperBuff(recv_.data() + at, chunk.size());
-    if (replying_) reply_ += chunk;
+    TakeLines();
+}
+
+void TSerialLink::TakeLines() {
+    // L5: the offset moves past a line before it is handled, so a handler that throws leaves
+    // the buffer whole for the lines after it.
+    struct TCompact {
+        TSerialLink& link;
+        ~TCompact() { link.Compact(); }
+    } compact{*this};
+    std::size_t begin = 0, length = 0;
+    while (NextLine(recv_, taken_, begin, length)) {
+        // A line begun before the command in progress (the echo of a PDU left unanswered) ends
+        // in its reply; only the part that came since is the reply's.
+        const std::size_t from = std::clamp(fresh_, begin, begin + length);
+        TakeLine(recv_.substr(begin, length),
+                 std::string_view(raw_).substr(from, begin + length - from));
+    }
+}
+
+void TSerialLink::TakeLine(const std::string& line, std::string_view raw) {
+    if (ExpectReportPDU) {
+        ExpectReportPDU = false;
+        if (OnReport) OnReport(line);
+        return;
+    }
+    if (line.find("+CDS:") != std::string::npos) {
+        ExpectReportPDU = true;
+        return;
+    }
+    const std::string trimmed = vcl::Trim(line);
+    if (reading_ == TReading::Opening) {  // L3
+        if (!trimmed.empty()) AddLog(vcl::Format("Отброшено до первой команды: \"%s\""_cp, line));
+        return;
+    }
+    // L6: an answer goes to the ledger, never into a command's reply.
+    if (line.find("+CMGS:") != std::string::npos) {
+        okOwed_ = true;
+        const TAnswer answer{true, ParseCmgsReference(line), line};
+        if (reading_ == TReading::Pdu)
+            Answers.InWait(answer);
+        else
+            Answers.Outside(answer);
+        return;
+    }
+    const bool error = IsErrorLine(line);
+    if (okOwed_ && !trimmed.empty()) {
+        okOwed_ = false;
+        if (error || trimmed == "OK") return;  // the end of the answer before it
+    }
+    if (error && reading_ != TReading::Command) {
+        const TAnswer refusal{false, kNoReference, line};
+        if (reading_ == TReading::Pdu)
+            Answers.InWait(refusal);
+        else
+            Answers.Outside(refusal);
+        return;
+    }
+    if (reading_ == TReading::Command) {
+        replyError_ |= error;
+        // As the modem sent it: the expected text is matched case by case.
+        reply_ += raw;
+        reply_ += "\r\n";
+    }
 }
 
 bool TSerialLink::SendCommand(const std::string& command, const std::string& expected) {
-    return Exchange(command, expected, nullptr);
+    return Exchange(command, expected, nullptr, 0);
 }
 
 bool TSerialLink::SendCommandReply(const std::string& command, const std::string& expected,
                                    std::string& reply) {
-    return Exchange(command, expected, &reply);
+    return Exchange(command, expected, &reply, 0);
+}
+
+bool TSerialLink::SendPdu(const std::string& pdu, uint64_t message) {
+    return Exchange(pdu + "\x1A", "", nullptr, message);
 }
 
 bool TSerialLink::Write(const std::string& bytes) {
@@ -263,34 +313,61 @@ bool TSerialLink::SendEscape() {
 }
 
 bool TSerialLink::Exchange(const std::string& command, const std::string& expected,
-                           std::string* reply) {
+                           std::string* reply, uint64_t message) {
     if (reply) reply->clear();
     LastEnd = TExchangeEnd::WriteFailed;
     if (command.empty()) return false;
     // L6: once a PDU is out the modem may accept it; giving up on its answer would record a sent
     // message as failed and send it again later.
-    const bool pdu = command.back() == '\x1A';
+    const bool pdu = message != 0;
     Compact();
     reply_.clear();
+    replyError_ = false;
+    fresh_ = recv_.size();  // an unfinished line from before is not this command's reply
     if (!Write(command)) return false;
     const uint32_t start = os::GetTickCount();
-    // The reply is collected until the exchange ends, whichever way it ends.
-    replying_ = true;
-    struct TReplying {
-        bool& on;
-        ~TReplying() { on = false; }
-    } replying{replying_};
+    // What is read belongs to this exchange until it ends, whichever way it ends.
+    reading_ = pdu ? TReading::Pdu : TReading::Command;
+    struct TExchangeEndGuard {
+        TSerialLink& link;
+        ~TExchangeEndGuard() {
+            link.reading_ = TSerialLink::TReading::Idle;
+            // A wait cut short by an exception: its message is owed its answer from now on.
+            if (link.Answers.Waiting()) {
+                try {
+                    link.Answers.EndWait();
+                } catch (const std::exception& e) {
+                    link.AddLog(std::string("The answers of the wait could not be filed: ") +
+                                e.what());
+                }
+            }
+        }
+    } ended{*this};
+    if (pdu) {
+        Answers.BeginWait(message);
+        if (Answers.Pair())
+            AddLog(
+                "The message before this one got no answer in its wait: two answers are "
+                "awaited");
+    }
     lastReadError_ = 0;
     os::Sleep(kFirstReadDelayMs);
 
-    bool done = false, succeeded = false, stopLogged = false;
+    bool done = false, stopLogged = false;
     const auto whole = [&] {
-        if (reply_.find("ERROR") != std::string::npos) {
+        if (pdu) {
+            done = Answers.Satisfied() && !okOwed_;
+        } else if (replyError_) {
             done = true;
             LastEnd = TExchangeEnd::ErrorReply;
-        } else if (Completes(reply_, expected, pdu)) {
-            done = succeeded = true;
-            LastEnd = TExchangeEnd::Replied;
+        } else {
+            // The "OK" of an answer still being read is not this command's.
+            const std::string_view rest = okOwed_ ? std::string_view() : FreshRest();
+            if (reply_.find(expected) != std::string::npos ||
+                rest.find(expected) != std::string_view::npos) {
+                done = true;
+                LastEnd = TExchangeEnd::Replied;
+            }
         }
         return done;
     };
@@ -308,10 +385,8 @@ bool TSerialLink::Exchange(const std::string& command, const std::string& expect
     } awaiting{OnAwaitingAnswer};
     while (!done) {
         const std::string chunk = ReadChunk();
-        if (!chunk.empty()) {
-            DataReceived(chunk);
-            whole();
-        }
+        if (!chunk.empty()) DataReceived(chunk);
+        whole();
         Wait(kTurnWaitMs, !pdu);
         if (Stopped && !stopLogged) {
             if (!PortLost) AddLog("Пользователь прервал рассылку"_cp);
@@ -340,16 +415,20 @@ bool TSerialLink::Exchange(const std::string& command, const std::string& expect
             break;
         }
     }
-    // A PDU's reference read without its "OK" (the bound passed, the port lost): the modem took
-    // the message.
-    if (pdu && !done && ContainsLine(reply_, "+CMGS:")) {
-        succeeded = true;
-        LastEnd = TExchangeEnd::Replied;
-    } else if (awaiting.on && !done && LastEnd == TExchangeEnd::TimedOut) {
+    if (!pdu) {
+        if (done && LastEnd == TExchangeEnd::Replied && reply)
+            *reply = reply_ + std::string(FreshRest());
+        return done && LastEnd == TExchangeEnd::Replied;
+    }
+    // A pair's lone answer is filed now, and a message that got none is owed it from now on.
+    Answers.EndWait();
+    const TAnswer* answer = Answers.AnswerOfLastWait();
+    if (answer) {
+        LastEnd = answer->Accepted ? TExchangeEnd::Replied : TExchangeEnd::ErrorReply;
+    } else if (awaiting.on && LastEnd == TExchangeEnd::TimedOut) {
         AddLog("No answer to the message came");
     }
-    if (succeeded && reply) *reply = reply_;
-    return succeeded;
+    return answer && answer->Accepted;
 }
 
 void TSerialLink::ListenPort(uint32_t ms, bool stoppable) {
@@ -375,28 +454,6 @@ int ParseCmgsReference(const std::string& line) {
         if (value > 255) return kNoReference;
     }
     return value < 0 ? kNoReference : value;
-}
-
-bool TSerialLink::ExtractLine(int& MR, std::string& reportPDU, std::string* referenceLine) {
-    MR = kNoReference;
-    reportPDU.clear();
-    if (referenceLine) referenceLine->clear();
-    std::string line;
-    if (!NextLine(recv_, taken_, line)) {
-        Compact();
-        return false;
-    }
-
-    if (ExpectReportPDU) {
-        reportPDU = std::move(line);
-        ExpectReportPDU = false;
-    } else if (line.find("+CMGS:") != std::string::npos) {
-        MR = ParseCmgsReference(line);
-        if (referenceLine) *referenceLine = std::move(line);
-    } else if (line.find("+CDS:") != std::string::npos) {
-        ExpectReportPDU = true;
-    }
-    return true;
 }
 
 }  // namespace gateway

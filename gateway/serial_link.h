@@ -1,6 +1,7 @@
 // The mailing window's link to the GSM modem: opening the port, AT commands with their replies
-// and time-outs, listening between commands, and the receive buffer from which complete lines
-// (message references, status-report PDUs) are taken.
+// and time-outs, listening between commands, and the receive buffer, whose lines are taken as
+// they are read: status reports go to the run at once, and the modem's answers to PDUs to the
+// messages that await them (L6).
 //
 // Everything runs on the GUI thread. Waits sleep 1 ms per turn through the current clock and
 // call `ProcessMessages`, so the window stays responsive and its Stop button (which sets
@@ -11,29 +12,47 @@
 //  L1. A command is judged timed out only once what the modem has sent already is read (L7): a
 //      modal window that held the wait past the limit must not turn a reply that has come into a
 //      failure.
-//  L2. A PDU's exchange ends only with its "+CMGS:" line and the expected text after it, or an
-//      error; an "OK" before the reference says nothing about this message.
-//  L3. Opening the port sends ESC, so a modem left in the "> " prompt drops the unfinished
-//      message, and keeps of what the buffer holds then only whole status reports: every other
-//      line (a reference of an earlier run, the answer to the ESC) is logged and dropped.
+//  L2. A PDU's wait ends only with its answers whole: a "+CMGS:" line with the "OK" after it, or
+//      an error; an "OK" before the reference says nothing about this message.
+//  L3. Opening the port drops an unfinished line left from before (the purge took the rest of
+//      it, and with it the PDU line of a report begun) and sends ESC, so a modem left in the "> "
+//      prompt drops the unfinished message. Until the first command only whole status reports
+//      are taken; every other line (a reference of an earlier run, the answer to the ESC) is
+//      logged and dropped.
 //  L4. A read or write error meaning the device is gone (ENODEV, EIO, ENXIO) marks the port
 //      lost: one box names the port, `Stopped` ends every wait and no further I/O is tried.
 //      Other read errors are logged once per wait while they repeat.
-//  L5. Lines are taken off the receive buffer by an offset; the taken text is dropped once per
-//      read, so a long burst of short lines costs time in proportion to its length.
-//  L6. One PDU in flight. A congested network can take longer than the time-out to answer a
-//      PDU, and no two "+CMGS:" lines can be told apart: had another PDU gone out meanwhile,
-//      either answer could be taken for the other's. So a PDU's exchange does not end at the
-//      time-out: past kReplyTimeoutMs it is logged as timed out and OnAwaitingAnswer is told,
-//      and it goes on, whatever Stop says, until the answer has come (L2) or kAnswerWaitMs have
-//      passed since the PDU went out; at that bound a "+CMGS:" line read without its "OK" still
-//      counts as the answer. Nothing is written to the modem meanwhile, so every "+CMGS:" line
-//      read belongs to the one PDU in flight.
+//  L5. Lines are taken off the receive buffer by an offset as they are read; the taken text is
+//      dropped once per read, so a long burst of short lines costs time in proportion to its
+//      length. A status report (a "+CDS:" line and its PDU line) goes to OnReport as soon as
+//      its PDU line is read, whatever the link is doing: nothing read waits in memory.
+//  L6. Answers. A congested network can take longer than the time-out to answer a PDU, and a
+//      "+CMGS:" line names no message. So a PDU's exchange does not end at the time-out: past
+//      kReplyTimeoutMs it is logged as timed out and OnAwaitingAnswer is told, and it goes on,
+//      whatever Stop says, until its answers have come (L2) or kAnswerWaitMs have passed since
+//      the PDU; nothing is written meanwhile. Every answer read goes to `Answers`
+//      (answer_ledger.h), and a "+CMGS:" belongs to a message that still awaits it, or to nobody:
+//      - In a PDU's wait an answer is that PDU's. When the PDU written before it got none in its
+//        own wait, that answer is still owed, and the wait goes on until two answers came (a
+//        "+CMGS:" or an error each) or its bound passed: two acceptances are told apart by their
+//        references, which a modem hands out in turn modulo 256; anything else is taken in the
+//        order the messages went. A lone answer is the new PDU's.
+//      - Read at any other moment, a "+CMGS:" is the answer of the message given last whose wait
+//        ran out without one and that has had none since; with no such message it is a stray,
+//        credited to nobody. So is an error read with no command in progress (the listen after
+//        ESC); an error read during a command is that command's.
+//      - A "+CMGS:" line and the "OK" after it never end or fail another command's exchange:
+//        they are taken out of its reply.
+//      What timing cannot tell: when one answer of a pair is a refusal, the order the messages
+//      went decides, so a modem that answers the newer message first gives the refusal to the
+//      wrong one; and an answer that comes past two bounds (more than four minutes after its
+//      PDU) falls into a later PDU's wait and is taken as that PDU's, and the answers after it
+//      can be filed to their neighbours.
 //  L7. What the modem has sent already is read, before a command is judged timed out (L1) and
 //      before the port is closed: until a read comes back empty with the receive buffer ending
 //      in a complete line, or half a second after its last byte when it does not, for at most
 //      kLeftoverReadMs. No line is left half read in the port, where the next opening would drop
-//      it; what the close reads stays in the receive buffer.
+//      it.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +60,7 @@
 #include <string>
 #include <string_view>
 
+#include "gateway/answer_ledger.h"
 #include "gateway/box_styles.h"
 #include "platform/os/serial_port.h"
 
@@ -77,62 +97,64 @@ public:
     bool ExpectReportPDU = false;  // a "+CDS:" line was taken; the next line is its PDU
     bool Stopped = false;          // the operator's stop request, or the port lost
     bool PortLost = false;         // the device went away during this opening (L4)
-    TExchangeEnd LastEnd = TExchangeEnd::Replied;  // of the last SendCommand(Reply)
+    TExchangeEnd LastEnd = TExchangeEnd::Replied;  // of the last SendCommand(Reply) or SendPdu
 
     // Seams bound by the window (and by tests).
     std::function<void()> ProcessMessages;
     // L6: told with true when a PDU's exchange goes on past the time-out for its answer, with
     // false when that wait is over, however it ends.
     std::function<void(bool awaiting)> OnAwaitingAnswer;
+    // L5: the PDU line of every status report, as it is read.
+    std::function<void(const std::string& pdu)> OnReport;
     ShowMessageFn ShowMessage;
     WriteLogFn WriteLog;
+    // L6: the modem's answers, filed to the messages that await them; reset at every opening.
+    TAnswerLedger Answers;
 
     // Opens and sets up `ComPort`. A failure is logged and shown; false ends the run. Then ESC
-    // goes out and what the receive buffer holds is sifted (L3); an unterminated line is
-    // dropped, and with it a report whose PDU line had not come whole: the purge discarded the
-    // rest of it.
+    // goes out and what comes before the first command is sifted (L3).
     bool OpenPort();
     // L7: reads what has come, then closes the port, on every way out.
     void ClosePort();
     bool PortOpen() const { return port_.IsOpen(); }
 
-    // Writes `command` (with its CR or Ctrl-Z) and waits up to 30 s for `expected` in the reply;
-    // for a PDU (a command ending with Ctrl-Z), after its "+CMGS:" (L2) and up to kAnswerWaitMs
-    // (L6). "ERROR" anywhere in the reply fails it. A stop request fails a command whose reply
-    // has not come, except a PDU: that message may have gone out, so its answer is still read.
+    // Writes `command` (with its CR) and waits up to 30 s for `expected` in the reply. An error
+    // line in the reply fails it; a stop request fails a command whose reply has not come.
     bool SendCommand(const std::string& command, const std::string& expected);
-    // The same; on success `reply` holds the raw reply up to the chunk that completed it.
+    // The same; on success `reply` holds the reply's lines (each ended by CR LF, answers and
+    // reports taken out) and the unfinished line after them.
     bool SendCommandReply(const std::string& command, const std::string& expected,
                           std::string& reply);
+    // Writes `pdu` and its Ctrl-Z as the message `message` (never 0, never named twice in a run)
+    // and waits for its answer (L2, L6), whatever Stop says; true when an acceptance was filed to
+    // it in this wait. False at once when the write failed: then the PDU did not go whole.
+    bool SendPdu(const std::string& pdu, uint64_t message);
 
     // Writes ESC: a modem still waiting for a PDU after "> " drops the unfinished message
     // instead of taking the next command as its text. No reply is waited for.
     bool SendEscape();
 
-    // Reads the port for `ms` milliseconds into the receive buffer; a stop request ends it
-    // early when `stoppable`, the port lost in any case.
+    // Reads the port for `ms` milliseconds; a stop request ends it early when `stoppable`, the
+    // port lost in any case.
     void ListenPort(uint32_t ms, bool stoppable = true);
     // Waits without reading; returns the milliseconds that passed.
     uint32_t WaitMs(uint32_t ms);
 
-    // One received chunk: logged as modem traffic and appended upper-cased to the receive buffer.
+    // One received chunk: logged as modem traffic, appended upper-cased to the receive buffer,
+    // and its complete lines taken (L5, L6).
     void DataReceived(const std::string& chunk);
-    // Received text not yet taken as a line, upper-cased. Kept across runs: reports that came
-    // after a run are read by the next one.
+    // The unfinished line at the end of the receive buffer, upper-cased.
     std::string_view Received() const { return std::string_view(recv_).substr(taken_); }
-
-    // Takes the next complete line off the receive buffer; false when there is none. `MR` is the
-    // message reference of a "+CMGS:" line (256 for any other line or an unreadable one);
-    // `reportPDU` is the line that followed a "+CDS:" line (empty otherwise). `referenceLine`,
-    // when given, gets a "+CMGS:" line whether its reference can be read or not (empty for
-    // every other line): the modem accepted a message either way.
-    bool ExtractLine(int& MR, std::string& reportPDU, std::string* referenceLine = nullptr);
 
     // One complete line of the program's own log.
     void AddLog(const std::string& text);
 
 private:
-    bool Exchange(const std::string& command, const std::string& expected, std::string* reply);
+    // What the lines read now belong to.
+    enum class TReading : uint8_t { Idle, Opening, Command, Pdu };
+
+    bool Exchange(const std::string& command, const std::string& expected, std::string* reply,
+                  uint64_t message);
     bool Write(const std::string& bytes);
     uint32_t Wait(uint32_t ms, bool stoppable);
     // One read; NUL bytes are dropped. A failed read is logged (once while it repeats) and the
@@ -143,16 +165,24 @@ private:
     // L7: reads what has come; `whole`, when given, ends the reads once it says the reply of the
     // command in progress is whole.
     void ReadWhatCame(const std::function<bool()>& whole = {});
-    void SiftLeftovers();
+    void TakeLines();
+    // `line` upper-cased, and `raw` as it came.
+    void TakeLine(const std::string& line, std::string_view raw);
     void Compact();
+    // The part of the unfinished line that came during the command in progress, as it came.
+    std::string_view FreshRest() const;
 
     os::SerialIo& port_;
-    std::string recv_;  // the receive buffer; recv_[0, taken_) was taken already
+    std::string recv_;  // the receive buffer, upper-cased; recv_[0, taken_) was taken already
+    std::string raw_;   // the same as it came
     std::size_t taken_ = 0;
+    std::size_t fresh_ = 0;       // where the command in progress's part of recv_ begins
     uint32_t lastReadError_ = 0;  // of this wait; 0 when the last read succeeded
-    // The command in progress and its reply as received.
-    bool replying_ = false;
+    TReading reading_ = TReading::Idle;
+    bool okOwed_ = false;  // a "+CMGS:" line was taken; the "OK" after it is its own
+    // The command in progress: its reply's lines, and whether one of them is an error.
     std::string reply_;
+    bool replyError_ = false;
 };
 
 // The message reference in a "+CMGS:" line: the digits after "+CMGS:" and blanks, with anything

@@ -24,6 +24,7 @@
 #include "db/data_sets.h"
 #include "db/statements.h"
 #include "gateway/pdu_builder.h"
+#include "gateway/status_report.h"
 #include "platform/os/cp_literal.h"
 #include "platform/os/files.h"
 #include "run_rig.h"
@@ -87,7 +88,16 @@ public:
     }
     void Close() override { port_.Close(); }
     bool IsOpen() const override { return port_.IsOpen(); }
+    // With `reports` > 0 the copy kills itself at the first read after that many reports came
+    // in the wait for its fifth PDU's answer.
+    void KillInWaitAfter(int reports) { killAfterReports_ = reports; }
+
     bool Write(const char* d, std::size_t n, std::size_t& w, os::SysError& e) override {
+        if (std::string_view(d, n).find('\x1A') != std::string_view::npos) {
+            ++pdus_;
+            reportsInWait_ = 0;
+            inWait_ = true;
+        }
         const bool ok = port_.Write(d, n, w, e);
         for (; accepted_ < modem_.accepted().size(); ++accepted_) {
             const auto& a = modem_.accepted()[accepted_];
@@ -97,6 +107,8 @@ public:
         return ok;
     }
     bool Read(char* b, std::size_t cap, std::size_t& got, os::SysError& e) override {
+        if (killAfterReports_ > 0 && pdus_ == 5 && inWait_ && reportsInWait_ >= killAfterReports_)
+            kill(getpid(), SIGKILL);
         if (answered_) {
             events_.Write("L");  // the program reads on with the reference in hand
             answered_ = false;
@@ -107,9 +119,17 @@ public:
                 line_ += b[i];
                 continue;
             }
-            if (line_.rfind("+CMGS: ", 0) == 0) {
+            if (report_ && !line_.empty()) {
+                const gateway::TStatusReport r = gateway::DecodeStatusReport(line_);
+                events_.Write("R " + std::to_string(r.MR));
+                reportsInWait_ += inWait_;
+                report_ = false;
+            } else if (line_.rfind("+CDS: ", 0) == 0) {
+                report_ = true;
+            } else if (line_.rfind("+CMGS: ", 0) == 0) {
                 events_.Write("D " + line_.substr(7));
                 referenced_ = true;
+                inWait_ = false;
             } else if (line_ == "OK" && referenced_) {
                 answered_ = true;
                 referenced_ = false;
@@ -126,14 +146,15 @@ private:
     EventFile& events_;
     std::size_t accepted_ = 0;
     std::string line_;
-    bool referenced_ = false, answered_ = false;
+    bool referenced_ = false, answered_ = false, report_ = false, inWait_ = false;
+    int pdus_ = 0, reportsInWait_ = 0, killAfterReports_ = 0;
 };
 
 // One copy of the program mailing the list; it answers every question with Yes (continue a
 // half-done list, restart a finished one). 0 when the run came to its end. With `killAt` > 0
 // the copy kills itself at that event.
-int Mail(const std::string& folder, const std::string& events, int run, int listID,
-         long killAt = 0) {
+int Mail(const std::string& folder, const std::string& events, int run, int listID, long killAt = 0,
+         int killInWait = 0) {
     EventFile file(open(events.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600), killAt);
     gEvents = &file;
     try {
@@ -142,9 +163,16 @@ int Mail(const std::string& folder, const std::string& events, int run, int list
         vmodem::Options options;
         options.imei = ImeiOf(run);
         options.reportDelayMs = 1500;
+        if (killInWait > 0) {
+            // The last PDU is answered past the time-out, by a modem that goes on meanwhile.
+            options.reportDelayMs = 8000;
+            options.rules.push_back(
+                {"PDU", vmodem::Rule::Kind::Late, 0, 35000, -1, "", 0, 5, true});
+        }
         vmodem::Engine modem(options);
         vmodem::FakePort fake(modem);
         TeePort port(fake, modem, file);
+        port.KillInWaitAfter(killInWait);
         gateway::TSerialLink link(port);
         link.WriteLog = nullptr;
         db::TOwnDataSets data(folder);
@@ -163,6 +191,7 @@ int Mail(const std::string& folder, const std::string& events, int run, int list
 }
 
 struct Events {
+    std::set<int> reports;                           // references of the reports read
     std::set<int> mustBeJournaled;                   // references the program read and went past
     std::set<std::pair<int, std::string>> accepted;  // reference, number
     std::map<std::string, std::size_t> parts;        // parts the modem accepted, by number
@@ -191,6 +220,10 @@ Events ReadEvents(const std::string& file) {
             answered = false;
         } else if (kind == "L") {
             answered = true;
+        } else if (kind == "R") {
+            int mr;
+            in >> mr;
+            e.reports.insert(mr);
         }
         if (answered) {
             e.mustBeJournaled.insert(read.begin(), read.end());
@@ -226,12 +259,12 @@ protected:
 
     // Mails in a child process that kills itself at event `killAt` (never when 0). True when
     // it was killed; `exitCode` is its code when it was not.
-    bool Child(int run, long killAt, int* exitCode = nullptr) {
+    bool Child(int run, long killAt, int* exitCode = nullptr, int killInWait = 0) {
         sql::CloseSharedDatabases();  // no connection may cross the fork
         const pid_t pid = fork();
         if (pid == 0) {
             sqlite3_auto_extension(reinterpret_cast<void (*)()>(HookCommits));
-            _exit(Mail(dir_.path(), EventsOf(run), run, 1, killAt));
+            _exit(Mail(dir_.path(), EventsOf(run), run, 1, killAt, killInWait));
         }
         int status = 0;
         waitpid(pid, &status, 0);
@@ -342,6 +375,22 @@ TEST_F(CrashSafety, AKillAtAnyEventLosesNoRowSendsNoNumberTwiceAndTheNextRunFini
     }
     EXPECT_EQ(kills, events);
     RecordProperty("duplicates", duplicates);
+}
+
+// A report is stored as it is read, in the long wait for a PDU's answer too: a kill in that wait
+// loses none of the reports read before it (the network sends each once).
+TEST_F(CrashSafety, AKillInAWaitForAnAnswerKeepsTheReportsReadInIt) {
+    int code = -1;
+    ASSERT_TRUE(Child(0, 0, &code, 2)) << "exit code " << code;
+    Check(0);
+    const Events events = ReadEvents(EventsOf(0));
+    ASSERT_GE(events.reports.size(), 2u);
+    for (const int mr : events.reports) {
+        const auto rows = Db().QueryRaw(
+            "select count(*) from NumberLog where MR=?1 and IMEI=?2 and StatusSC is not null",
+            {sql::Value(mr), sql::Value(ImeiOf(0))});
+        EXPECT_EQ(rows.At(0, 0).Integer(), 1) << "the report of reference " << mr << " is lost";
+    }
 }
 
 }  // namespace

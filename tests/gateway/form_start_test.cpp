@@ -280,6 +280,9 @@ TEST_F(MailingWindow, R3_WritesTheDatabaseRefusedAreStoredWhenItTakesThemAgain) 
         SCOPED_TRACE(c.name);
         const int list = SaveList({{"79161000001"}, {"79161000002"}});
         const std::size_t before = modem.modem.accepted().size();
+        // Answered a second late, so that the database fails before the answer is filed.
+        modem.modem.AddRule({"PDU", vmodem::Rule::Kind::Late, 0, 1000, -1, "", 0,
+                             static_cast<int>(before + c.accepted)});
         rig.boxes.clear();
         rig.Then(
             "the window", [&] { return Shown(); }, [&] { rig.Click(form->btnStart); });

@@ -43,6 +43,25 @@ struct Rig {
                                   unsigned flags) {
             boxes.push_back({text, caption, flags});
         };
+        link.OnReport = [this](const std::string& pdu) { reports.push_back(pdu); };
+        link.Answers.OnAnswer = [this](uint64_t message, const gateway::TAnswer& answer) {
+            answers.emplace_back(message, answer);
+        };
+        link.Answers.OnStray = [this](const gateway::TAnswer& a) { strays.push_back(a); };
+    }
+
+    // The references of the answers filed, as (message, MR) pairs; MR -1 for a refusal.
+    std::vector<std::pair<uint64_t, int>> Filed() const {
+        std::vector<std::pair<uint64_t, int>> out;
+        for (const auto& [message, a] : answers)
+            out.emplace_back(message, a.Accepted ? a.MR : -1);
+        return out;
+    }
+    std::vector<int> StrayReferences() const {
+        std::vector<int> out;
+        for (const auto& a : strays)
+            out.push_back(a.Accepted ? a.MR : -1);
+        return out;
     }
 
     // The program's own lines (category PRGM), without their CR.
@@ -72,6 +91,9 @@ struct Rig {
     gateway::TSerialLink link;
     std::vector<std::pair<std::string, uint8_t>> log;
     std::vector<Box> boxes;
+    std::vector<std::string> reports;  // report PDU lines, as the link gave them
+    std::vector<std::pair<uint64_t, gateway::TAnswer>> answers;
+    std::vector<gateway::TAnswer> strays;
 };
 
 }  // namespace gateway_test

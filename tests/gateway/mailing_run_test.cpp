@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <set>
 
 #include "db/durable_writes.h"
 #include "platform/os/cp_literal.h"
@@ -460,6 +461,42 @@ TEST(MailingRunStop, AStopDuringTheFinalWaitEndsIt) {
     EXPECT_FALSE(r.Active(r.run.ListID));
 }
 
+// Only a run that went through its whole list says that every SMS was sent and fills the gauge;
+// one that ended early says so with its counts and leaves the gauge at what was processed.
+TEST(MailingRunStop, AnEarlyEndIsLoggedAsStoppedAndTheGaugeShowsWhatWasProcessed) {
+    const struct {
+        const char* name;
+        std::function<void(RunRig&)> after2;  // done once two of seven numbers are processed
+        int processed;  // the third number is tried when the port is lost in its send
+    } cases[] = {
+        {"the whole list", nullptr, 7},
+        {"Stop", [](RunRig& r) { r.run.btnStopClick(); }, 2},
+        {"the port lost", [](RunRig& r) { r.link.port.FailReads(-1, EIO); }, 3},
+        {"a full disk", [](RunRig& r) { gateway_test::LimitGrowth(r.Db(), false); }, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunRig r;
+        r.settings.ReportRequire = false;
+        r.SaveNumbers(7, "text");
+        bool done = false;
+        r.pump = [&] {
+            if (done || !c.after2 || r.view.processed != "2 (29%)") return;
+            done = true;
+            c.after2(r);
+        };
+        r.Start();
+        const bool whole = !c.after2;
+        EXPECT_EQ(r.link.Count("- Все СМС разосланы -"_cp), whole ? 1 : 0);
+        EXPECT_EQ(
+            r.link.Count(vcl::Format(
+                "- Рассылка остановлена: обработано %d из 7, отправлено 2 -"_cp, c.processed)),
+            whole ? 0 : 1);
+        EXPECT_EQ(r.view.max, 7);
+        EXPECT_EQ(r.view.progress, c.processed);
+    }
+}
+
 TEST(MailingRunStop, R1_StartPressedAgainDuringARunIsRefused) {
     RunRig r;
     r.settings.SMSDelay = 5;
@@ -642,17 +679,19 @@ TEST(MailingRunRules, R9_AnAttemptThatTimedOutIsCancelledWithEscape) {
     EXPECT_EQ(stopped.Processed(), std::vector<bool>{false});
 }
 
-// L6, R16: no PDU goes out while an earlier one's answer may still come, over the kinds of modem
-// users have: one that answers in order, one that answers other commands meanwhile, and one that
-// drops an earlier message's result when it is given the next message.
+// The kinds of modem users have: one that answers in order, one that answers other commands while
+// the network holds a message, and one that drops an earlier message's result when it is given
+// the next message.
+const struct {
+    const char* name;
+    bool apart, drops;
+} kModemKinds[] = {{"in order", false, false},
+                   {"answering meanwhile", true, false},
+                   {"dropping an earlier result", true, true}};
+
+// L6, R16: no PDU goes out while an earlier one's answer may still come, over the kinds of modem.
 TEST(MailingRunRules, R16_OnePduInFlightOverEveryKindOfModem) {
     using K = vmodem::Rule::Kind;
-    const struct {
-        const char* name;
-        bool apart, drops;
-    } modems[] = {{"in order", false, false},
-                  {"answering meanwhile", true, false},
-                  {"dropping an earlier result", true, true}};
     const struct {
         const char* name;
         int numbers;
@@ -675,7 +714,7 @@ TEST(MailingRunRules, R16_OnePduInFlightOverEveryKindOfModem) {
         {"Stop while the answer is awaited", 2, "text", {{1, K::Late}}, 35000, 1, true},
     };
     const std::string awaiting = "Этап: ожидание ответа модема"_cp;
-    for (const auto& modem : modems)
+    for (const auto& modem : kModemKinds)
         for (const auto& path : paths)
             for (const bool reports : {true, false}) {
                 SCOPED_TRACE(std::string(modem.name) + ", " + path.name +
@@ -719,6 +758,142 @@ TEST(MailingRunRules, R16_OnePduInFlightOverEveryKindOfModem) {
             }
 }
 
+// R16, L6: an answer that comes past the bound goes to the message that awaits it, wherever the
+// run is when it is read, over the kinds of modem users have, and a refusal as well as an
+// acceptance. The late answer waits until the modem is given `until` (an ESC, a command or the
+// next PDU; "" for 125 s after its PDU); the number's earlier attempts go unanswered.
+TEST(MailingRunRules, R16_AnAnswerPastTheBoundGoesToTheMessageThatAwaitsItWhereverItIsRead) {
+    using K = vmodem::Rule::Kind;
+    const struct {
+        const char* name;
+        int numbers;
+        int late;    // the late PDU, counted from 1 among all
+        int silent;  // the unanswered attempts just before it
+        const char* until;
+        int untilSkip;
+        uint32_t after;                          // ms after `until`
+        std::vector<int> phones, phonesRefused;  // SMS each phone gets
+        // When timing cannot tell, only that nothing is lost is checked (a modem that drops
+        // the earlier result never sends it): 1 when the refusal comes after the newer
+        // message's answer, 2 always.
+        int unsure = 0;
+    } places[] = {
+        {"the listen after ESC", 2, 1, 0, "ESC", 0, 0, {1, 1}, {1, 1}},
+        {"the retry's prompt", 2, 1, 0, "AT+CMGS", 0, 0, {1, 1}, {1, 1}},
+        {"the next number's signal check", 2, 3, 2, "AT+CSQ", 0, 0, {1, 1}, {0, 1}},
+        {"the IMEI re-read",
+         10,
+         11,
+         2,
+         "AT+CGSN",
+         0,
+         0,
+         std::vector<int>(10, 1),
+         {1, 1, 1, 1, 1, 1, 1, 1, 0, 0}},
+        {"the end-of-list wait", 2, 4, 2, "", 0, 0, {1, 1}, {1, 0}},
+        {"the retry's wait", 2, 1, 0, "PDU", 0, 0, {2, 1}, {1, 1}},
+        {"the next number's wait", 2, 3, 2, "PDU", 0, 0, {1, 1}, {0, 1}},
+        {"the next number's wait, answered after it and its report",
+         2,
+         3,
+         2,
+         "PDU",
+         0,
+         3000,
+         {1, 1},
+         {0, 1},
+         1},
+        {"past two bounds, in a later PDU's wait", 2, 1, 0, "PDU", 1, 0, {2, 1}, {1, 1}, 2},
+    };
+    for (const auto& modem : kModemKinds)
+        for (const auto& place : places)
+            for (const bool refused : {false, true})
+                for (const bool othersLate : {false, true})
+                    for (const bool reports : {true, false}) {
+                        if (!*place.until && !reports) continue;  // no wait at the end
+                        SCOPED_TRACE(std::string(modem.name) + ", " + place.name +
+                                     (refused ? ", refused" : ", accepted") +
+                                     (othersLate ? ", others 6 s late" : "") +
+                                     (reports ? ", with reports" : ", without"));
+                        const bool unsure =
+                            !modem.drops &&
+                            (place.unsure == 2 || (place.unsure == 1 && refused && !othersLate));
+                        vmodem::Options options;
+                        options.dropEarlierResult = modem.drops;
+                        RunRig r(options);
+                        r.settings.ReportRequire = reports;
+                        for (int n = place.late - place.silent; n < place.late; ++n)
+                            r.link.modem.AddRule({"PDU", K::Silence, 0, 0, -1, "", 0, n});
+                        r.link.modem.AddRule({"PDU", refused ? K::CmsError : K::Late, 500,
+                                              *place.until ? place.after : 125000u, -1, "", 0,
+                                              place.late, modem.apart, place.until,
+                                              place.untilSkip});
+                        if (othersLate)
+                            r.link.modem.AddRule(
+                                {"PDU", K::Late, 0, 6000, -1, "", 0, 0, modem.apart});
+                        r.SaveNumbers(place.numbers, "text");
+                        // An earlier run's rows still waiting for their reports, with the
+                        // references this run's messages get: no report of this run may land
+                        // on one of them.
+                        for (int n = 0; n < place.numbers; ++n)
+                            for (int mr = 0; mr < 16; ++mr)
+                                r.Db().ExecuteRaw(
+                                    "insert into NumberLog (Number, TextSMS, MR, SendTime, "
+                                    "SendResultOK, NumID, IMEI) values (?1, 'text', ?2, "
+                                    "'2025-01-16 10:00:00.000', 1, ?3, '356938035643809')",
+                                    {sql::Value(std::to_string(79161000000 + n)), sql::Value(mr),
+                                     sql::Value(n + 1)});
+                        const int earlier = place.numbers * 16;
+                        r.Start();
+
+                        // Nothing lost: every reference read is on one accepted row.
+                        const std::string traffic = r.link.Traffic();
+                        std::multiset<int> read, journaled;
+                        for (auto at = traffic.find("+CMGS: "); at != std::string::npos;
+                             at = traffic.find("+CMGS: ", at + 1))
+                            read.insert(std::stoi(traffic.substr(at + 7)));
+                        auto rows = r.Journal();
+                        const std::vector<RunRig::Row> earlierRows(rows.begin(),
+                                                                   rows.begin() + earlier);
+                        rows.erase(rows.begin(), rows.begin() + earlier);
+                        std::vector<bool> hasAccepted(static_cast<std::size_t>(place.numbers));
+                        for (const auto& row : rows)
+                            if (row.ok) {
+                                journaled.insert(row.mr);
+                                hasAccepted[static_cast<std::size_t>(row.numID - 1)] = true;
+                            }
+                        EXPECT_EQ(journaled, read);
+                        EXPECT_EQ(r.Processed(), hasAccepted);
+                        if (unsure) continue;
+                        // A message whose answer never came (dropped) may have its report
+                        // land on an earlier row: the run never knew of it.
+                        if (read.size() == r.link.modem.accepted().size()) {
+                            for (const auto& row : earlierRows)
+                                EXPECT_FALSE(row.hasStatus)
+                                    << "a report on an earlier run's row " << row.number;
+                        }
+
+                        std::vector<int> phones(static_cast<std::size_t>(place.numbers));
+                        for (const auto& m : r.link.modem.PhoneView())
+                            ++phones[static_cast<std::size_t>(std::stoll(m.number) - 79161000000)];
+                        EXPECT_EQ(phones, refused ? place.phonesRefused : place.phones);
+                        // Each row has its own message's reference and its report.
+                        for (const auto& row : rows) {
+                            if (!row.ok) continue;
+                            bool own = false;
+                            for (const auto& a : r.link.modem.accepted())
+                                own |= a.mr == row.mr && a.submit.number == row.number;
+                            EXPECT_TRUE(own) << row.number << " MR " << row.mr;
+                            EXPECT_EQ(row.status, reports ? 0 : -1) << row.number;
+                        }
+                        // No command's reply was cut short by the answer.
+                        const bool imeiLost = refused && std::string(place.until) == "AT+CGSN";
+                        EXPECT_EQ(r.view.boxes.size(), imeiLost ? 1u : 0u);
+                        for (const int level : r.view.levels)
+                            EXPECT_EQ(level, 3);
+                    }
+}
+
 // R16: an exception that leaves the send with the part in flight has the answer the port's close
 // reads filed to that part, or leaves the part unfiled; never to another.
 TEST(MailingRunRules, R16_AnExceptionWithAPartInFlightFilesItsAnswerToThatPart) {
@@ -760,8 +935,11 @@ TEST(MailingRunRules, R17_AFullDatabaseStopsTheRunAndNoAcceptedMessageIsSentAgai
         SCOPED_TRACE(paths[path]);
         const bool afterAcceptance = path > 0;
         RunRig r;
-        if (path == 2)  // the modem answers other commands meanwhile
-            r.link.modem.AddRule({"PDU", vmodem::Rule::Kind::Late, 0, 35000, -1, "", 0, 3, true});
+        // The third message is answered a second late, or past the time-out by a modem that
+        // answers other commands meanwhile, so that the database fills before its answer.
+        if (path > 0)
+            r.link.modem.AddRule({"PDU", vmodem::Rule::Kind::Late, 0, path == 2 ? 35000u : 1000u,
+                                  -1, "", 0, 3, path == 2});
         r.settings.SMSDelay = 1;
         r.SaveNumbers(4, "text");
         bool full = false;
@@ -816,6 +994,7 @@ TEST(MailingRunRules, R17_AFullDatabaseStopsTheRunAndNoAcceptedMessageIsSentAgai
 
 // The first of two messages accepted as the database fills: its row is kept, the run stops.
 void KeepTheFirstRow(RunRig& r) {
+    r.link.modem.AddRule({"PDU", vmodem::Rule::Kind::Late, 0, 1000, -1, "", 0, 1});
     r.SaveNumbers(2, "text");
     bool full = false;
     r.pump = [&] {
@@ -861,6 +1040,7 @@ TEST(KeptWrites, K2_ARetryWaitingForTheDatabaseIsNotDoneAgainNorARunStartedInIts
 
 TEST(KeptWrites, K4_ARefusalThatLastsIsLoggedOnceAndStillRefusesARun) {
     RunRig r;
+    r.link.modem.AddRule({"PDU", vmodem::Rule::Kind::Late, 0, 1000, -1, "", 0, 1});
     r.SaveNumbers(1, "text");
     bool damaged = false;
     r.pump = [&] {
@@ -1068,15 +1248,20 @@ TEST(MailingRunRules, R12_AShortPduWriteIsCancelledWithEscape) {
 
 TEST(MailingRunRules, L3_WhatAnEarlierRunLeftInTheModemAndTheBufferIsCleared) {
     RunRig r;
-    r.link.link.DataReceived("\r\n+CMGS: 5\r\n");  // a run that ended by an exception
-    r.link.modem.Receive("AT+CMGS=16\r", 0);       // a run killed at the prompt
+    r.link.link.DataReceived("\r\n+CMGS: 5");  // half a line read by an earlier run's close
+    r.link.modem.Receive("AT+CMGS=16\r", 0);   // a run killed at the prompt
     r.SaveNumbers(1, "text");
+    bool came = false;
+    r.pump = [&] {  // an earlier run's answer, come as the port opens
+        if (!came) r.link.modem.Inject("\r\n+CMGS: 4\r\n", Ms(r));
+        came = true;
+    };
     r.Start();
     EXPECT_TRUE(r.view.boxes.empty());
     const auto rows = r.Journal();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].mr, 0);
-    EXPECT_EQ(r.link.Count("Отброшено до первой команды: \"+CMGS: 5\""_cp), 1);
+    EXPECT_EQ(r.link.Count("Отброшено до первой команды: \"+CMGS: 4\""_cp), 1);
     EXPECT_EQ(r.Processed(), std::vector<bool>{true});
 }
 

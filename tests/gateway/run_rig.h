@@ -33,6 +33,7 @@ public:
     void SetGaugeColor(uint32_t c) override { color = c; }
     void ShowSignal(int l, const std::string& h) override {
         level = l;
+        levels.push_back(l);
         hint = h;
     }
     void SetButtons(bool s, bool t, bool c) override {
@@ -53,6 +54,7 @@ public:
 
     std::string stage, all, processed, sent, report, current, memo, hint;
     int progress = -1, max = -1, level = -1;
+    std::vector<int> levels;  // every signal level shown
     uint32_t color = 0;
     bool start = false, stop = false, close = false, readOnly = false, journal = false;
     std::vector<Box> boxes;

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "gateway/mailing_run.h"
 #include "link_rig.h"
 #include "platform/os/cp_literal.h"
 
@@ -30,49 +31,45 @@ TEST(LinkOpen, OpensTheChosenPortAndDropsWhatThePortHeld) {
     EXPECT_FALSE(rig.link.PortOpen());
 }
 
-TEST(LinkOpen, L3_OnlyWholeReportsOfAnEarlierRunAreKeptTheRestIsLoggedAndDropped) {
+// L3: an unfinished line from before is dropped at the opening, and until the first command only
+// whole reports are taken.
+TEST(LinkOpen, L3_BeforeTheFirstCommandOnlyWholeReportsAreTakenTheRestIsLoggedAndDropped) {
     const std::string dropped = "Отброшено до первой команды: "_cp;
     const struct {
-        const char* left;
-        const char* kept;
-        std::vector<std::string> logged;
+        const char* left;    // read before the opening, unfinished
+        const char* during;  // read in the listen after the opening's ESC
+        std::vector<std::string> reports, logged;
+        std::vector<int> strays;  // of "+CMGS: 17" read after the opening
     } cases[] = {
-        {"+CMGS: 5\r\n+CD", "", {dropped + "\"+CMGS: 5\""}},
-        {"OK\r", "", {dropped + "\"OK\""}},
-        {"+CMG", "", {}},
-        {"\r\n+CDS: 25\r\n0791AB\r\n\r\n+CMGS: 7\r\n", "+CDS: 25\r\n0791AB\r\n",
-         {dropped + "\"+CMGS: 7\""}},
-        {"+CDS: 25\r\n", "", {}},  // its PDU line was purged
+        {"+CDS: 25\r\n07919761", "", {}, {}, {17}},  // its PDU line cut off: no PDU expected
+        {"+CM",
+         "\r\n+CMGS: 5\r\n\r\nOK\r\n",
+         {},
+         {dropped + "\"+CMGS: 5\"", dropped + "\"OK\""},
+         {17}},
+        {"",
+         "\r\n+CDS: 25\r\n0791AB\r\n\r\n+CMGS: 7\r\n",
+         {"0791AB"},
+         {dropped + "\"+CMGS: 7\""},
+         {17}},
+        {"", "+CDS: 25\r\n", {"+CMGS: 17"}, {}, {}},  // its PDU line comes after the opening
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.during);
         Rig rig;
         rig.link.DataReceived(c.left);
+        bool injected = false;
+        rig.link.ProcessMessages = [&] {
+            if (!injected) rig.modem.Inject(c.during, rig.port.NowMs());
+            injected = true;
+        };
         ASSERT_TRUE(rig.link.OpenPort());
-        EXPECT_EQ(rig.link.Received(), c.kept) << c.left;
-        EXPECT_EQ(rig.Lines(), c.logged) << c.left;
+        EXPECT_EQ(rig.Lines(), c.logged);
+        rig.link.DataReceived("+CMGS: 17\r\n");
+        EXPECT_EQ(rig.reports, c.reports);
+        EXPECT_EQ(rig.StrayReferences(), c.strays);
+        EXPECT_TRUE(rig.answers.empty());
     }
-}
-
-TEST(LinkOpen, AReportWhosePduLineWasCutOffExpectsNoPduAfterTheOpening) {
-    Rig rig;
-    rig.link.DataReceived("+CDS: 25\r\n07919761");
-    int mr = 0;
-    std::string pdu;
-    ASSERT_TRUE(rig.link.ExtractLine(mr, pdu));
-    ASSERT_TRUE(rig.link.ExpectReportPDU);
-    ASSERT_TRUE(rig.link.OpenPort());
-    EXPECT_FALSE(rig.link.ExpectReportPDU);
-    rig.link.DataReceived("+CMGS: 17\r\n");
-    ASSERT_TRUE(rig.link.ExtractLine(mr, pdu));
-    EXPECT_EQ(mr, 17);
-
-    // A PDU line that came whole is still the report's.
-    rig.link.DataReceived("+CDS: 25\r\n0791\r\n+CM");
-    ASSERT_TRUE(rig.link.ExtractLine(mr, pdu));
-    ASSERT_TRUE(rig.link.OpenPort());
-    EXPECT_TRUE(rig.link.ExpectReportPDU);
-    ASSERT_TRUE(rig.link.ExtractLine(mr, pdu));
-    EXPECT_EQ(pdu, "0791");
 }
 
 TEST(LinkOpen, EachFailingStepIsLoggedWithItsErrorAndShownAsAnErrorBox) {
@@ -87,10 +84,12 @@ TEST(LinkOpen, EachFailingStepIsLoggedWithItsErrorAndShownAsAnErrorBox) {
         {os::PortStep::SetState, "SetCommState error: 2 (", "Ошибка установения статуса порта."_cp},
         {os::PortStep::SetTimeouts, "SetCommTimeouts error: 2 (", "Ошибка установки таймаутов."_cp},
         {os::PortStep::Purge, "PurgeComm error: 2 (", "Ошибка выполнения ф-ции PurgeComm."_cp},
+        // Another program holds the port: said as such.
+        {os::PortStep::Open, "CreateFile error: 16 (", "Порт ttyUSB0 занят другой программой."_cp},
     };
     for (const Case& c : cases) {
         Rig rig;
-        rig.port.FailOpenAt(c.step, ENOENT);
+        rig.port.FailOpenAt(c.step, c.box.find("занят"_cp) == std::string::npos ? ENOENT : EBUSY);
         EXPECT_FALSE(rig.link.OpenPort());
         EXPECT_FALSE(rig.link.PortOpen());
         ASSERT_EQ(rig.Lines().size(), 1u);
@@ -107,7 +106,7 @@ TEST(LinkOpen, EachFailingStepIsLoggedWithItsErrorAndShownAsAnErrorBox) {
 
 // ---- commands ----
 
-TEST(LinkCommand, WaitsForTheExpectedTextAndKeepsTheRawReply) {
+TEST(LinkCommand, WaitsForTheExpectedTextAndKeepsTheReplysLines) {
     Rig rig;
     ASSERT_TRUE(rig.link.OpenPort());
     const uint32_t start = os::GetTickCount();
@@ -147,18 +146,11 @@ TEST(LinkCommand, FindsThePromptAfterTheEchoAndSendsThePdu) {
     ASSERT_TRUE(rig.link.SendCommand("ATE1\r", "OK"));
     std::string reply;
     ASSERT_TRUE(rig.link.SendCommandReply("AT+CMGS=16\r", ">", reply));
-    EXPECT_EQ(reply, "AT+CMGS=16\r\r\n> ");
-    ASSERT_TRUE(rig.link.SendCommandReply(kAbcPdu + "\x1A", "OK", reply));
-    EXPECT_EQ(reply, kAbcPdu + "\x1A\r\n+CMGS: 0\r\n\r\nOK\r\n");
+    EXPECT_EQ(reply, "AT+CMGS=16\r\n\r\n> ");
+    ASSERT_TRUE(rig.link.SendPdu(kAbcPdu, 1));
     ASSERT_EQ(rig.modem.PhoneView().size(), 1u);
     EXPECT_EQ(rig.modem.PhoneView()[0].text, "abc");
-
-    int mr = 0;
-    std::string report;
-    bool found = false;
-    while (rig.link.ExtractLine(mr, report))
-        found |= mr == 0;
-    EXPECT_TRUE(found);
+    EXPECT_EQ(rig.Filed(), (std::vector<std::pair<uint64_t, int>>{{1, 0}}));
 }
 
 TEST(LinkCommand, TimesOutBetweenThirtyAndThirtyPointThreeSeconds) {
@@ -224,7 +216,7 @@ TEST(LinkStop, AReplyThatCameInTheSameTurnStillSucceeds) {
     Rig rig;
     ASSERT_TRUE(rig.link.OpenPort());
     rig.link.ProcessMessages = [&] {
-        if (!rig.link.Received().empty()) rig.link.Stopped = true;
+        if (!rig.Traffic().empty()) rig.link.Stopped = true;
     };
     std::string reply;
     EXPECT_TRUE(rig.link.SendCommandReply("AT+CGSN\r", "OK", reply));
@@ -241,14 +233,11 @@ TEST(LinkStop, TheReplyToAPduIsStillReadAfterAStop) {
     rig.link.ProcessMessages = [&] {
         if (os::TickDiff(start, os::GetTickCount()) > 1000) rig.link.Stopped = true;
     };
-    EXPECT_TRUE(rig.link.SendCommand(kAbcPdu + "\x1A", "OK"));
+    EXPECT_TRUE(rig.link.SendPdu(kAbcPdu, 1));
     EXPECT_GE(os::TickDiff(start, os::GetTickCount()), 5000u);
     EXPECT_EQ(rig.Count(kStopLine), 1);  // said once, not every turn
     EXPECT_EQ(rig.modem.accepted().size(), 1u);
-    int mr = 256;
-    std::string report;
-    while (rig.link.ExtractLine(mr, report) && mr == 256) {}
-    EXPECT_EQ(mr, 0);
+    EXPECT_EQ(rig.Filed(), (std::vector<std::pair<uint64_t, int>>{{1, 0}}));
 }
 
 // L6: past the time-out a PDU's answer is still awaited, whatever Stop says, up to two minutes
@@ -291,7 +280,7 @@ TEST(LinkPdu, L6_TheAnswerIsAwaitedUpToTwoMinutesFromThePdu) {
             if (c.failReads && os::TickDiff(start, os::GetTickCount()) >= 40000)
                 rig.port.FailReads(-1);
         };
-        EXPECT_EQ(rig.link.SendCommand(kAbcPdu + "\x1A", "OK"), c.end == End::Replied);
+        EXPECT_EQ(rig.link.SendPdu(kAbcPdu, 1), c.end == End::Replied);
         const uint32_t took = os::TickDiff(start, os::GetTickCount());
         EXPECT_GE(took, c.took);
         EXPECT_LE(took, c.took + 1000);
@@ -309,8 +298,40 @@ TEST(LinkPdu, L6_TheAnswerIsAwaitedUpToTwoMinutesFromThePdu) {
     }
 }
 
-// L7: the close reads what came, on until the last line is whole, within its bound; what it read
-// stays for the next run.
+// L6: a PDU's wait that ran out leaves its message owed. Its acceptance, read during the next
+// command, is taken out of that command's reply and filed to it, and the command still gets its
+// own; its refusal, read with no command in progress, is filed to it too.
+TEST(LinkPdu, L6_AnAnswerPastTheBoundIsFiledToItsMessageAndEndsNoOtherCommand) {
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "refused" : "accepted");
+        Rig rig;
+        rig.modem.AddRule({"PDU", refused ? vmodem::Rule::Kind::CmsError : vmodem::Rule::Kind::Late,
+                           500, 125000, 1});
+        ASSERT_TRUE(rig.link.OpenPort());
+        ASSERT_TRUE(rig.link.SendCommand("ATE1\r", "OK"));
+        ASSERT_TRUE(rig.link.SendCommand("AT+CMGS=16\r", ">"));
+        EXPECT_FALSE(rig.link.SendPdu(kAbcPdu, 1));
+        EXPECT_EQ(rig.link.LastEnd, gateway::TExchangeEnd::TimedOut);
+        ASSERT_EQ(rig.link.Answers.Owed(), std::vector<uint64_t>{1});
+        if (refused) {
+            rig.link.ListenPort(10000);
+        } else {
+            // The modem answers in order: the IMEI comes after the late answer, in one reply.
+            std::string reply;
+            ASSERT_TRUE(rig.link.SendCommandReply("AT+CGSN\r", "OK", reply));
+            EXPECT_EQ(gateway::ExtractIMEI(reply), "356938035643809");
+            EXPECT_EQ(reply.find("+CMGS"), std::string::npos);
+        }
+        EXPECT_EQ(rig.Filed(), (std::vector<std::pair<uint64_t, int>>{{1, refused ? -1 : 0}}));
+        EXPECT_TRUE(rig.link.Answers.Owed().empty());
+        // The next answer has no message to go to.
+        rig.link.DataReceived("\r\n+CMGS: 9\r\n\r\nOK\r\n");
+        EXPECT_EQ(rig.StrayReferences(), std::vector<int>{9});
+    }
+}
+
+// L7: the close reads what came, on until the last line is whole, within its bound, and takes it
+// like any other line.
 TEST(LinkClose, L7_TheCloseReadsOnUntilTheLastLineIsWhole) {
     const struct {
         const char* name;
@@ -318,8 +339,8 @@ TEST(LinkClose, L7_TheCloseReadsOnUntilTheLastLineIsWhole) {
         const char* kept;
         uint32_t from, to;
     } cases[] = {
-        {"a line whose end comes later", "\r\n", "\r\n+CMGS: 7\r\n", 300, 500},
-        {"a line that never ends", "", "\r\n+CMGS: 7", 500, 600},
+        {"a line whose end comes later", "\r\n", "", 300, 500},
+        {"a line that never ends", "", "+CMGS: 7", 500, 600},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -334,6 +355,7 @@ TEST(LinkClose, L7_TheCloseReadsOnUntilTheLastLineIsWhole) {
         EXPECT_LE(took, c.to);
         EXPECT_FALSE(rig.link.PortOpen());
         EXPECT_EQ(rig.link.Received(), c.kept);
+        EXPECT_EQ(rig.StrayReferences(), *c.kept ? std::vector<int>{} : std::vector<int>{7});
     }
 }
 
@@ -359,9 +381,9 @@ TEST(LinkRead, NulBytesAreDroppedAndTheRestOfTheChunkKept) {
     Rig rig(o);
     ASSERT_TRUE(rig.link.OpenPort());
     ASSERT_TRUE(rig.link.SendCommand("AT+CMGS=16\r", ">"));
-    ASSERT_TRUE(rig.link.SendCommand(kAbcPdu + "\x1A", "OK"));
+    ASSERT_TRUE(rig.link.SendPdu(kAbcPdu, 1));
     EXPECT_EQ(rig.Traffic().find('\0'), std::string::npos);
-    EXPECT_NE(rig.link.Received().find("+CMGS: 0\r\n"), std::string_view::npos);
+    EXPECT_EQ(rig.Filed(), (std::vector<std::pair<uint64_t, int>>{{1, 0}}));
 }
 
 TEST(LinkRead, RepliesInSmallPiecesAndSplitLineEndsStillComplete) {
@@ -374,20 +396,14 @@ TEST(LinkRead, RepliesInSmallPiecesAndSplitLineEndsStillComplete) {
     ASSERT_TRUE(rig.link.OpenPort());
     EXPECT_TRUE(rig.link.SendCommand("AT\r", "OK"));
     ASSERT_TRUE(rig.link.SendCommand("AT+CMGS=16\r", ">"));
-    // Drain between reads, as the pause of a mailing does, so a CR is taken before its LF comes.
+    // Taken between short reads, so a CR is taken before its LF comes.
     std::size_t written = 0;
     os::SysError error;
     const std::string pdu = kAbcPdu + "\x1A";
     ASSERT_TRUE(rig.port.Write(pdu.data(), pdu.size(), written, error));
-    std::vector<int> refs;
-    for (int turn = 0; turn < 200; ++turn) {
+    for (int turn = 0; turn < 200; ++turn)
         rig.link.ListenPort(1);
-        int mr;
-        std::string report;
-        while (rig.link.ExtractLine(mr, report))
-            if (mr != 256) refs.push_back(mr);
-    }
-    EXPECT_EQ(refs, std::vector<int>{42});
+    EXPECT_EQ(rig.StrayReferences(), std::vector<int>{42});
 }
 
 TEST(LinkRead, L4_AVanishedDeviceEndsEveryWaitWithOneBoxOtherErrorsAreLoggedOncePerWait) {
@@ -421,7 +437,7 @@ TEST(LinkRead, AFailedReadDuringACommandIsLoggedAndTheReplyStillTaken) {
     EXPECT_EQ(rig.Lines().size(), 1u);
 }
 
-TEST(LinkRead, ListeningCollectsUnaskedReportsUpperCased) {
+TEST(LinkRead, L5_AReportIsTakenUpperCasedAsSoonAsItsPduLineIsRead) {
     Rig rig;
     ASSERT_TRUE(rig.link.OpenPort());
     rig.modem.Inject("\r\n+cds: 25\r\n07919761989901f0\r\n", rig.port.NowMs() + 600);
@@ -429,7 +445,7 @@ TEST(LinkRead, ListeningCollectsUnaskedReportsUpperCased) {
     rig.link.ListenPort(1000);
     EXPECT_GE(os::TickDiff(start, os::GetTickCount()), 1000u);
     EXPECT_LT(os::TickDiff(start, os::GetTickCount()), 1060u);
-    EXPECT_EQ(rig.link.Received(), "\r\n+CDS: 25\r\n07919761989901F0\r\n");
+    EXPECT_EQ(rig.reports, std::vector<std::string>{"07919761989901F0"});
     EXPECT_EQ(rig.Traffic(), "\r\n+cds: 25\r\n07919761989901f0\r\n");
 }
 
@@ -445,87 +461,59 @@ TEST(LinkRead, DataReceivedUpperCasesCyrillicToo) {
 
 // ---- taking lines ----
 
-struct Taken {
-    bool got;
-    int mr;
-    std::string report;
-};
-
-Taken Take(gateway::TSerialLink& link) {
-    Taken t{};
-    t.got = link.ExtractLine(t.mr, t.report);
-    return t;
-}
-
-TEST(ExtractLine, MessageReferencesInTheirUsualAndUnusualForms) {
+TEST(LinkLines, MessageReferencesInTheirUsualAndUnusualForms) {
     const struct {
         const char* line;
-        int mr;
+        int mr;  // -2: no answer at all
     } cases[] = {
-        {"+CMGS: 17", 17},     {"+CMGS:17", 17},
-        {"+CMGS:   255", 255}, {"+CMGS: 17,07911326", 17},
-        {"XY+CMGS: 42", 42},   {"\n+CMGS: 9", 9},
-        {"+CMGS: 300", 256},   {"+CMGS: 256", 256},
-        {"+CMGS: ABC", 256},   {"+CMGS:", 256},
-        {"+CMGS: -1", 256},    {"+CMGS: 99999999999999999999", 256},
-        {"OK", 256},           {"", 256},
+        {"+CMGS: 17", 17},
+        {"+CMGS:17", 17},
+        {"+CMGS:   255", 255},
+        {"+CMGS: 17,07911326", 17},
+        {"XY+CMGS: 42", 42},
+        {"\n+CMGS: 9", 9},
+        {"+CMGS: 300", 256},
+        {"+CMGS: 256", 256},
+        {"+CMGS: ABC", 256},
+        {"+CMGS:", 256},
+        {"+CMGS: -1", 256},
+        {"+CMGS: 99999999999999999999", 256},
+        {"+cmgs: 5", 5},
+        {"+CMS ERROR: 500", -1},
+        {"OK", -2},
+        {"", -2},
     };
     for (const auto& c : cases) {
         Rig rig;
         rig.link.DataReceived(std::string(c.line) + "\r\n");
-        const Taken t = Take(rig.link);
-        EXPECT_TRUE(t.got) << c.line;
-        EXPECT_EQ(t.mr, c.mr) << c.line;
-        EXPECT_EQ(t.report, "");
+        EXPECT_EQ(rig.StrayReferences(), c.mr == -2 ? std::vector<int>{} : std::vector<int>{c.mr})
+            << c.line;
         EXPECT_EQ(rig.link.Received(), "");
     }
 }
 
-TEST(ExtractLine, AReportLineIsFollowedByItsPdu) {
-    Rig rig;
-    rig.link.DataReceived("+CDS: 25\r\n0791ABCD\r\n+CMGS: 3\r\n");
-    Taken t = Take(rig.link);
-    EXPECT_TRUE(t.got);
-    EXPECT_EQ(t.mr, 256);
-    EXPECT_EQ(t.report, "");
-    EXPECT_TRUE(rig.link.ExpectReportPDU);
-    t = Take(rig.link);
-    EXPECT_EQ(t.report, "0791ABCD");
-    EXPECT_FALSE(rig.link.ExpectReportPDU);
-    EXPECT_EQ(Take(rig.link).mr, 3);
-    EXPECT_FALSE(Take(rig.link).got);
-}
-
-TEST(ExtractLine, TheLineAfterAReportIsItsPduWhateverItHolds) {
-    Rig rig;
-    rig.link.ExpectReportPDU = true;
-    rig.link.DataReceived("+CMGS: 4\r");
-    const Taken t = Take(rig.link);
-    EXPECT_EQ(t.report, "+CMGS: 4");
-    EXPECT_EQ(t.mr, 256);
-}
-
-TEST(ExtractLine, APartialLineWaitsForTheRest) {
-    Rig rig;
-    rig.link.DataReceived("+CMGS: 1");
-    EXPECT_FALSE(Take(rig.link).got);
-    EXPECT_EQ(rig.link.Received(), "+CMGS: 1");
-    rig.link.DataReceived("7\r");
-    EXPECT_EQ(Take(rig.link).mr, 17);
-    rig.link.DataReceived("\n+CDS: 25\r\n07");
-    EXPECT_TRUE(Take(rig.link).got);  // the stray LF went with the "+CDS:" line
-    EXPECT_TRUE(rig.link.ExpectReportPDU);
-    EXPECT_FALSE(Take(rig.link).got);
-    rig.link.DataReceived("91\r");
-    EXPECT_EQ(Take(rig.link).report, "0791");
-}
-
-TEST(ExtractLine, ALineFeedArrivingAfterItsCarriageReturnDoesNotSpoilTheNextLine) {
-    Rig rig;
-    rig.link.DataReceived("+CDS: 25\r");
-    EXPECT_TRUE(Take(rig.link).got);
-    rig.link.DataReceived("\n0791AB\r");
-    EXPECT_EQ(Take(rig.link).report, "0791AB");
+// L5: a report's PDU line is the line after its "+CDS:" line, whatever it holds, and lines are
+// taken whole however they are cut.
+TEST(LinkLines, L5_AReportIsTheLineAfterItsCdsLineHoweverTheLinesAreCut) {
+    const struct {
+        std::vector<const char*> chunks;
+        std::vector<std::string> reports;
+        std::vector<int> strays;
+    } cases[] = {
+        {{"+CDS: 25\r\n0791ABCD\r\n+CMGS: 3\r\n"}, {"0791ABCD"}, {3}},
+        {{"+CDS: 25\r\n+CMGS: 4\r"}, {"+CMGS: 4"}, {}},
+        {{"+CMGS: 1", "7\r", "\n+CDS: 25\r\n07", "91\r"}, {"0791"}, {17}},
+        {{"+CDS: 25\r", "\n0791AB\r"}, {"0791AB"}, {}},  // its LF after its CR
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chunks[0]);
+        Rig rig;
+        for (const char* chunk : c.chunks)
+            rig.link.DataReceived(chunk);
+        EXPECT_EQ(rig.reports, c.reports);
+        EXPECT_EQ(rig.StrayReferences(), c.strays);
+        EXPECT_FALSE(rig.link.ExpectReportPDU);
+    }
 }
 
 }  // namespace

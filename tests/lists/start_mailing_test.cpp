@@ -180,9 +180,12 @@ TEST(StartMailing, ThePortAndTheRunSettingsAreStoredAsSoonAsChosen) {
 
 namespace {
 
-// The disk fills as the modem takes the first message of the list; the operator closes the
-// mailing window, whose box says the write will be repeated. The row is kept, the list held.
+// The disk fills as the modem takes the first message of the list, which it answers a second
+// later; the operator closes the mailing window, whose box says the write will be repeated. The
+// row is kept, the list held.
 gateway::TformStart* KeepTheFirstRow(MainWindowRig& rig, gateway_test::Rig& modem) {
+    modem.modem.AddRule({"PDU", vmodem::Rule::Kind::Late, 0, 1000, -1, "", 0,
+                         static_cast<int>(modem.modem.accepted().size()) + 1});
     TypeList(rig);
     rig.form->SaveAs("Клиенты"_cp);
     gateway::TformStart* start = nullptr;

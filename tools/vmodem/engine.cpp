@@ -78,6 +78,7 @@ void Engine::Receive(std::string_view bytes, uint64_t nowMs) {
     for (const char c : bytes) {
         received_ += c;
         if (echo_) Queue(std::string(1, c), nowMs, false);
+        if (c == '\x1B') ReleaseHeld("ESC", nowMs);
         if (inPdu_) {
             if (c == '\x1A') {
                 inPdu_ = false;
@@ -125,6 +126,7 @@ void Engine::Command(const std::string& raw, uint64_t nowMs) {
     const std::string cmd = AsciiUpper(Trimmed(raw));
     if (cmd.empty()) return;
     commands_.push_back(cmd);
+    ReleaseHeld(cmd, nowMs);
 
     uint32_t extra = 0;
     if (const Rule* r = MatchRule(cmd)) {
@@ -197,10 +199,12 @@ void Engine::Pdu(uint64_t nowMs) {
     const std::string hex = pdu_;
     pdu_.clear();
     ++pdus_;
+    ReleaseHeld("PDU", nowMs);
     if (options_.dropEarlierResult) {
         // An earlier message's answer not sent yet is never sent: the modem reports only the
         // result of the message given last.
         std::erase_if(out_, [&](const Piece& p) { return p.result != 0 && p.dueMs > nowMs; });
+        held_.clear();
     }
     uint32_t extra = 0;
     bool apart = false;
@@ -210,14 +214,21 @@ void Engine::Pdu(uint64_t nowMs) {
         Reply(text, nowMs, delayMs, apart);
         answering_ = 0;
     };
+    const Rule* held = nullptr;
     if (const Rule* r = MatchRule("PDU")) {
         apart = r->apart;
+        if (!r->holdUntil.empty()) held = r;
         switch (r->kind) {
             case Rule::Kind::Error:
                 rejected_.push_back("scripted ERROR");
                 return answer("\r\nERROR\r\n", r->delayMs);
             case Rule::Kind::CmsError:
                 rejected_.push_back("scripted +CMS ERROR");
+                if (held) {
+                    held_.push_back(
+                        {"\r\n+CMS ERROR: " + std::to_string(r->code) + "\r\n", *r, pdus_, -1});
+                    return;
+                }
                 return answer("\r\n+CMS ERROR: " + std::to_string(r->code) + "\r\n", r->delayMs);
             case Rule::Kind::Silence:
                 rejected_.push_back("scripted silence");
@@ -257,17 +268,47 @@ void Engine::Pdu(uint64_t nowMs) {
     a.atMs = nowMs + options_.replyDelayMs + extra;
     a.localTime = os::Now() + (options_.replyDelayMs + extra) / os::kMsPerDay;
     accepted_.push_back(a);
-    answer("\r\n+CMGS:" + referenceText.value_or(" " + std::to_string(a.mr)) + "\r\n\r\nOK\r\n",
-           extra);
+    const std::string text =
+        "\r\n+CMGS:" + referenceText.value_or(" " + std::to_string(a.mr)) + "\r\n\r\nOK\r\n";
+    if (held) {
+        held_.push_back({text, *held, pdus_, static_cast<int>(accepted_.size() - 1)});
+        return;
+    }
+    answer(text, extra);
+    PlanReports(accepted_.size() - 1);
+}
 
-    if (a.submit.reportRequested && reportsOn_) {
-        for (std::size_t k = 0; k < options_.statuses.size(); ++k) {
-            planned_.push_back({a.atMs + options_.reportDelayMs * (k + 1), accepted_.size() - 1,
-                                options_.statuses[k], static_cast<int>(k)});
+void Engine::PlanReports(std::size_t index) {
+    const Accepted& a = accepted_[index];
+    if (!a.submit.reportRequested || !reportsOn_) return;
+    for (std::size_t k = 0; k < options_.statuses.size(); ++k)
+        planned_.push_back({a.atMs + options_.reportDelayMs * (k + 1), index, options_.statuses[k],
+                            static_cast<int>(k)});
+    std::stable_sort(
+        planned_.begin(), planned_.end(),
+        [](const PlannedReport& x, const PlannedReport& y) { return x.dueMs < y.dueMs; });
+}
+
+void Engine::ReleaseHeld(const std::string& what, uint64_t nowMs) {
+    for (std::size_t i = 0; i < held_.size();) {
+        HeldAnswer& h = held_[i];
+        const bool match = what == "ESC" || what == "PDU" ? what == h.rule.holdUntil
+                                                          : StartsWith(what, h.rule.holdUntil);
+        if (!match || h.rule.holdSkip-- > 0) {
+            ++i;
+            continue;
         }
-        std::stable_sort(
-            planned_.begin(), planned_.end(),
-            [](const PlannedReport& x, const PlannedReport& y) { return x.dueMs < y.dueMs; });
+        const HeldAnswer go = std::move(h);
+        held_.erase(held_.begin() + static_cast<std::ptrdiff_t>(i));
+        answering_ = go.message;
+        Reply(go.text, nowMs, go.rule.delayMs, go.rule.apart);
+        answering_ = 0;
+        if (go.accepted >= 0) {
+            Accepted& a = accepted_[static_cast<std::size_t>(go.accepted)];
+            a.atMs = nowMs + options_.replyDelayMs + go.rule.delayMs;
+            a.localTime = os::Now() + (options_.replyDelayMs + go.rule.delayMs) / os::kMsPerDay;
+            PlanReports(static_cast<std::size_t>(go.accepted));
+        }
     }
 }
 

@@ -42,7 +42,10 @@ enum class ReportFault : uint8_t {
 // host cannot read). Error and CmsError answers come `delayMs` late. A rule with `nth` applies
 // to the nth PDU alone, counted among every PDU the modem is given, before any other rule. An
 // `apart` answer holds up nothing said after it: the modem takes and answers the next commands
-// at once while the network still holds the message.
+// at once while the network still holds the message. A PDU's Late or CmsError answer with
+// `holdUntil` waits for the host to say something (a command beginning with it, "ESC" for the
+// escape byte, "PDU" for the next PDU; the first `holdSkip` of them pass) and goes `delayMs`
+// after that: an answer that comes while the host does that; the message's reports follow it.
 struct Rule {
     enum class Kind : uint8_t { Error, CmsError, Silence, Late, Splice, Reference };
     std::string prefix;
@@ -54,6 +57,8 @@ struct Rule {
     int skip = 0;
     int nth = 0;  // for "PDU": from 1; 0 for any
     bool apart = false;
+    std::string holdUntil = {};
+    int holdSkip = 0;
 };
 
 struct Options {
@@ -134,6 +139,12 @@ private:
         bool apart = false;  // out of the order of what was said
         int result = 0;      // the message (from 1) this answers; 0 for any other output
     };
+    struct HeldAnswer {
+        std::string text;
+        Rule rule;
+        int message;   // from 1
+        int accepted;  // its index in accepted_; -1 for a refusal
+    };
     struct PlannedReport {
         uint64_t dueMs;
         std::size_t message;
@@ -150,6 +161,9 @@ private:
     void Queue(std::string bytes, uint64_t dueMs, bool separate, bool apart = false);
     void QueueShaped(const std::string& text, uint64_t dueMs, bool apart = false);
     void SendDueReports(uint64_t nowMs);
+    void PlanReports(std::size_t accepted);
+    // The held answers whose trigger `what` is ("ESC", "PDU" or a command) go out now.
+    void ReleaseHeld(const std::string& what, uint64_t nowMs);
     int Zone() const;
 
     Options options_;
@@ -164,6 +178,7 @@ private:
     std::string pdu_;
     std::deque<Piece> out_;
     std::vector<PlannedReport> planned_;
+    std::vector<HeldAnswer> held_;
     std::string received_;
     std::vector<std::string> commands_;
     std::vector<Accepted> accepted_;

@@ -137,13 +137,11 @@ TEST(EndToEnd, AMailingOverAPseudoTerminal) {
     ASSERT_EQ(parts.size(), 3u);
     std::vector<int> refs;
     std::vector<gateway::TStatusReport> reports;
-    auto drain = [&] {
-        int mr;
-        std::string pdu;
-        while (link.ExtractLine(mr, pdu)) {
-            if (mr != 256) refs.push_back(mr);
-            if (!pdu.empty()) reports.push_back(gateway::DecodeStatusReport(pdu));
-        }
+    link.Answers.OnAnswer = [&](uint64_t, const gateway::TAnswer& answer) {
+        if (answer.Accepted) refs.push_back(answer.MR);
+    };
+    link.OnReport = [&](const std::string& pdu) {
+        reports.push_back(gateway::DecodeStatusReport(pdu));
     };
     for (std::size_t j = 0; j < parts.size(); ++j) {
         const std::string pdu =
@@ -151,17 +149,14 @@ TEST(EndToEnd, AMailingOverAPseudoTerminal) {
                                        static_cast<int>(parts.size()), true);
         ASSERT_TRUE(
             link.SendCommand("AT+CMGS=" + std::to_string(gateway::CmgsLength(pdu)) + "\r", ">"));
-        ASSERT_TRUE(link.SendCommand(pdu + "\x1A", "OK"));
+        ASSERT_TRUE(link.SendPdu(pdu, j + 1));
         link.ListenPort(50);
-        drain();
     }
     EXPECT_EQ(refs, (std::vector<int>{17, 18, 19}));
 
     // Two reports per part, some of them already in while sending: still trying, then delivered.
-    for (int turn = 0; turn < 50 && reports.size() < 6; ++turn) {
+    for (int turn = 0; turn < 50 && reports.size() < 6; ++turn)
         link.ListenPort(200);
-        drain();
-    }
     link.ClosePort();
     ASSERT_EQ(reports.size(), 6u) << traffic;
     std::map<int, std::vector<int>> statuses;

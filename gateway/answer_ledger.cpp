@@ -1,0 +1,95 @@
+#include "gateway/answer_ledger.h"
+
+#include <algorithm>
+
+namespace gateway {
+
+bool ReferenceBefore(int a, int b) {
+    if (a < 0 || a > 255 || b < 0 || b > 255 || a == b) return false;
+    return (b - a + 256) % 256 < 128;
+}
+
+bool TAnswerLedger::Holds(int mr) const {
+    if (!waiting_ || !pair_ || settled_) return false;
+    return std::any_of(got_.begin(), got_.end(),
+                       [mr](const TAnswer& a) { return a.Accepted && a.MR == mr; });
+}
+
+void TAnswerLedger::Reset() {
+    owed_.clear();
+    last_ = 0;
+    waiting_ = pair_ = filed_ = settled_ = false;
+    got_.clear();
+    lastFiled_ = false;
+}
+
+void TAnswerLedger::BeginWait(uint64_t message) {
+    // Only the PDU written just before may still be answered ahead of this one: a modem that
+    // answered a later PDU is past the earlier ones.
+    pair_ = last_ != 0 && !owed_.empty() && owed_.back() == last_;
+    older_ = last_;
+    last_ = current_ = message;
+    waiting_ = true;
+    filed_ = settled_ = lastFiled_ = false;
+    got_.clear();
+}
+
+void TAnswerLedger::File(uint64_t message, const TAnswer& answer) {
+    if (message == current_) {
+        lastFiled_ = true;
+        lastAnswer_ = answer;
+    }
+    if (OnAnswer) OnAnswer(message, answer);
+}
+
+void TAnswerLedger::FilePair() {
+    filed_ = true;
+    std::erase(owed_, older_);
+    const TAnswer first = got_[0], second = got_[1];
+    // Two acceptances are told apart by their references; anything else goes in the order the
+    // messages went.
+    const bool swap = first.Accepted && second.Accepted && ReferenceBefore(second.MR, first.MR);
+    File(older_, swap ? second : first);
+    File(current_, swap ? first : second);
+    settled_ = true;
+}
+
+void TAnswerLedger::InWait(const TAnswer& answer) {
+    if (!waiting_ || filed_) return Outside(answer);
+    got_.push_back(answer);
+    if (!pair_) {
+        filed_ = true;
+        File(current_, answer);
+    } else if (got_.size() == 2) {
+        FilePair();
+    }
+}
+
+void TAnswerLedger::EndWait() {
+    if (!waiting_) return;
+    // Filed while the wait still counts as going on: the answer is this wait's own.
+    struct TOver {
+        bool& waiting;
+        ~TOver() { waiting = false; }
+    } over{waiting_};
+    if (filed_) return;
+    filed_ = true;
+    if (got_.empty()) {
+        owed_.push_back(current_);
+    } else {
+        File(current_, got_[0]);  // a pair's lone answer: the older message stays owed
+    }
+    settled_ = true;
+}
+
+void TAnswerLedger::Outside(const TAnswer& answer) {
+    if (owed_.empty()) {
+        if (OnStray) OnStray(answer);
+        return;
+    }
+    const uint64_t message = owed_.back();
+    owed_.pop_back();
+    File(message, answer);
+}
+
+}  // namespace gateway
