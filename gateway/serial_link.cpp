@@ -149,6 +149,8 @@ void TSerialLink::Compact() {
 }
 
 std::string_view TSerialLink::FreshRest() const {
+    // An answer still being read is no command's reply (L6).
+    if (Received().find("+CMGS:") != std::string_view::npos) return {};
     return std::string_view(raw_).substr(std::min(raw_.size(), std::max(taken_, fresh_)));
 }
 
