@@ -218,11 +218,13 @@ bool TMailingRun::Store(const std::string& number, bool accepted, std::function<
 }
 
 void TMailingRun::WriteRow(const std::string& number, const std::string& text, bool ok, int numID,
-                           int mr, bool completes) {
+                           int mr, bool completes, std::shared_ptr<TPartState> failureOf) {
     const std::string listName = ListName, folder = data_.Query3.DatabaseName();
     const os::TDateTime startTime = StartTime, sendTime = os::Now();
     const int listID = ListID;
     Store(number, ok, [=, this] {
+        // Its answer came while the failure row was kept: the accepted row takes its place.
+        if (failureOf && failureOf->Acceptances > 0) return;
         const auto insert = [&] {
             journal_.InsertNumberLog(number, text, ok, startTime, sendTime, listID, numID, mr,
                                      listName);
@@ -234,6 +236,7 @@ void TMailingRun::WriteRow(const std::string& number, const std::string& text, b
             });
         else
             insert();
+        if (failureOf) failureOf->FailRowID = journal_.GetMaxLogID();
     });
     if (!kept_.Empty()) return;
     if (counters_.FirstLogID == 0) counters_.FirstLogID = journal_.GetMaxLogID();
@@ -244,17 +247,7 @@ void TMailingRun::WriteRow(const std::string& number, const std::string& text, b
 void TMailingRun::WriteFailureRow(const std::shared_ptr<TPartState>& state) {
     state->GivenUp = true;
     const TPart& p = state->Part;
-    const std::string listName = ListName;
-    const os::TDateTime startTime = StartTime, sendTime = os::Now();
-    const int listID = ListID;
-    Store(p.Number, false, [=, this] {
-        // Its answer came while the row was kept: the accepted row is written in its place.
-        if (state->Acceptances > 0) return;
-        journal_.InsertNumberLog(p.Number, p.Text, false, startTime, sendTime, listID, p.NumID,
-                                 kNoReference, listName);
-        state->FailRowID = journal_.GetMaxLogID();
-    });
-    if (counters_.FirstLogID == 0 && kept_.Empty()) counters_.FirstLogID = journal_.GetMaxLogID();
+    WriteRow(p.Number, p.Text, false, p.NumID, kNoReference, false, state);
 }
 
 // ---- the list ----

@@ -243,11 +243,12 @@ private:
     // or older writes are kept (K1); a kept write sends nothing more in this run. True when it
     // was done now.
     bool Store(const std::string& number, bool accepted, std::function<void()> journal);
-    // With `completes` the row and the number's Processed flag go in one transaction.
+    // With `completes` the row and the number's Processed flag go in one transaction. A row
+    // written as `failureOf` a part is left out if the part is accepted before it is stored,
+    // and its ID is kept with the part.
     void WriteRow(const std::string& number, const std::string& text, bool ok, int numID, int mr,
-                  bool completes = false);
-    // A given-up part's failure row; it is not written if the part is accepted before it is
-    // stored, and the row's ID is kept with the part.
+                  bool completes = false, std::shared_ptr<TPartState> failureOf = nullptr);
+    // A given-up part's failure row.
     void WriteFailureRow(const std::shared_ptr<TPartState>& state);
     void SetIMEI(const std::string& imei);
     void ShowSignal(const std::string& csqReply);
