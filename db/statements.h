@@ -83,7 +83,7 @@ inline constexpr const char* kCountPendingOfNumber[] = {
 
 // A failure row that turns out to be a message the modem accepted: its answer came late.
 inline constexpr const char* kAcceptFailureRow[] = {
-    "update numberlog set SendResultOK=true, MR=:prmInt",
+    "update numberlog set SendResultOK=true, MR=:prmInt, SendTime=:prmDT",
     "where ID=:prmInt2 and SendResultOK=false",
 };
 

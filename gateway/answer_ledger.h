@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/os/date_time.h"
+
 namespace gateway {
 
 // One answer of the modem to a PDU.
@@ -31,6 +33,9 @@ struct TAnswer {
     bool Accepted = false;  // "+CMGS:"; otherwise an error in its place
     int MR = 256;           // the reference of an acceptance; 256 when it cannot be read
     std::string Line;       // as read
+    // When it was read (local time): a pair's answers are filed only when the pair is whole, and
+    // a row says when the modem answered, not when the run could tell whose answer it was.
+    os::TDateTime ReadAt = 0;
 };
 
 // The pair's order by reference: true when `a` was handed out before `b` (a modem numbers the

@@ -14,6 +14,7 @@
 #include "platform/os/clock.h"
 #include "platform/os/cp1251.h"
 #include "platform/os/cp_literal.h"
+#include "vcl/system/date_utils.h"
 #include "vcl/system/format.h"
 #include "vcl/system/sysutils.h"
 
@@ -218,9 +219,10 @@ bool TMailingRun::Store(const std::string& number, bool accepted, std::function<
 }
 
 void TMailingRun::WriteRow(const std::string& number, const std::string& text, bool ok, int numID,
-                           int mr, bool completes, std::shared_ptr<TPartState> failureOf) {
+                           int mr, os::TDateTime sendTime, bool completes,
+                           std::shared_ptr<TPartState> failureOf) {
     const std::string listName = ListName, folder = data_.Query3.DatabaseName();
-    const os::TDateTime startTime = StartTime, sendTime = os::Now();
+    const os::TDateTime startTime = StartTime;
     const int listID = ListID;
     Store(number, ok, [=, this] {
         // Its answer came while the failure row was kept: the accepted row takes its place.
@@ -247,7 +249,7 @@ void TMailingRun::WriteRow(const std::string& number, const std::string& text, b
 void TMailingRun::WriteFailureRow(const std::shared_ptr<TPartState>& state) {
     state->GivenUp = true;
     const TPart& p = state->Part;
-    WriteRow(p.Number, p.Text, false, p.NumID, kNoReference, false, state);
+    WriteRow(p.Number, p.Text, false, p.NumID, kNoReference, os::Now(), false, state);
 }
 
 // ---- the list ----
@@ -508,9 +510,12 @@ bool TMailingRun::RunOnPort() {
     signalRead_ = false;
     bool imeiLost = false;
     std::size_t i = 1;
-    for (; i <= numbers.size() && !link_.Stopped && !storeFailed_; ++i) {
+    // R17: a late answer read in the signal check or the IMEI re-read may be a write refused.
+    const auto mustEnd = [this] { return link_.Stopped || storeFailed_; };
+    for (; i <= numbers.size() && !mustEnd(); ++i) {
         CheckSignal();
-        if (i % kIMEIEveryNumbers == 0 && !link_.Stopped) {
+        if (mustEnd()) break;
+        if (i % kIMEIEveryNumbers == 0) {
             std::string reply;
             link_.SendCommandReply("AT+CGSN\r", "OK", reply);
             // The rows written so far carry the IMEI read before: a failed re-read keeps it.
@@ -528,7 +533,7 @@ bool TMailingRun::RunOnPort() {
                 break;
             }
         }
-        if (link_.Stopped) break;
+        if (mustEnd()) break;
         if (!MailNumber(numbers[i - 1], i == numbers.size())) break;
     }
 
@@ -540,10 +545,7 @@ bool TMailingRun::RunOnPort() {
     else
         AddLog(vcl::Format("- Рассылка остановлена: обработано %d из %d, отправлено %d -"_cp,
                            counters_.Processed, counters_.Total, counters_.Sent));
-    if (!link_.Stopped && !storeFailed_ && reportRequire_ &&
-        (AnswerAwaitedAtEnd() ||
-         !journal_.AllReportsFinal(counters_.FirstLogID, counters_.LastLogID)))
-        WaitForReports();
+    WaitAtEnd();
     // R11, R17: a failure, told by its box; no "run finished" beep.
     return !imeiLost && !noRoom_ && !storeFailed_;
 }
@@ -560,7 +562,7 @@ bool TMailingRun::MailNumber(const TNumber& n, bool lastNumber) {
     const std::vector<std::string> parts = SplitMessage(text, is7Bit);
     bool failed = true;
     if (!IsSendableNumber(number) || parts.size() > kMaxParts) {
-        WriteRow(number, parts.front(), false, n.ID, kNoReference);
+        WriteRow(number, parts.front(), false, n.ID, kNoReference, os::Now());
     } else if (!RoomForNumber(number, parts.size())) {
         return false;
     } else {
@@ -617,12 +619,16 @@ bool TMailingRun::MailPart(const TPart& part, const std::string& pdu, bool lastO
 
 void TMailingRun::Send(const std::shared_ptr<TPartState>& state, const std::string& pdu) {
     const std::string command = "AT+CMGS=" + std::to_string(CmgsLength(pdu)) + "\r";
-    for (int attempt = 1; attempt <= kAttempts && !link_.Stopped && state->Acceptances == 0;
+    for (int attempt = 1;
+         attempt <= kAttempts && !link_.Stopped && !storeFailed_ && state->Acceptances == 0;
          ++attempt) {
         if (link_.SendCommand(command, ">")) {
             if (state->Acceptances > 0) {
                 // R16: an earlier attempt's answer came during the prompt.
                 AddLog("An earlier attempt of the message was accepted: this one is called off");
+            } else if (storeFailed_) {
+                // R17: a write refused while the prompt was awaited.
+                AddLog("A write was refused: the message is called off");
             } else {
                 const uint64_t message = ++lastMessage_;
                 messages_[message] = {state, os::GetTickCount()};
@@ -663,9 +669,10 @@ void TMailingRun::FileAnswer(uint64_t message, const TAnswer& answer) {
         AddLog("Unreadable message reference, journaled without one: \"" + answer.Line + "\"");
     const bool first = state->Acceptances++ == 0;
     if (first && state->GivenUp)
-        AcceptGivenUp(state, answer.MR);
+        AcceptGivenUp(state, answer);
     else
-        WriteRow(part.Number, part.Text, true, part.NumID, answer.MR, part.Completes && first);
+        WriteRow(part.Number, part.Text, true, part.NumID, answer.MR, answer.ReadAt,
+                 part.Completes && first);
     reportsApplied_ = true;
     ApplyHeldReports();
 }
@@ -675,18 +682,20 @@ void TMailingRun::FileStray(const TAnswer& answer) {
            " no message waits for is dropped: \"" + answer.Line + "\"");
 }
 
-void TMailingRun::AcceptGivenUp(const std::shared_ptr<TPartState>& state, int mr) {
+void TMailingRun::AcceptGivenUp(const std::shared_ptr<TPartState>& state, const TAnswer& answer) {
     const TPart& p = state->Part;
+    const int mr = answer.MR;
+    const os::TDateTime readAt = answer.ReadAt;
     if (state->FailRowID == 0) {
         // Its failure row is kept, and will not be written: the accepted row takes its place.
-        WriteRow(p.Number, p.Text, true, p.NumID, mr, p.Completes);
+        WriteRow(p.Number, p.Text, true, p.NumID, mr, readAt, p.Completes);
     } else {
         const std::string folder = data_.Query3.DatabaseName();
         const int rowID = state->FailRowID, numID = p.NumID;
         const bool completes = p.Completes;
         Store(p.Number, true, [=, this] {
             db::RunInTransaction(folder, [&] {
-                journal_.AcceptFailureRow(rowID, mr);
+                journal_.AcceptFailureRow(rowID, mr, readAt);
                 if (completes) Execute(data_.Query3, db::kMarkNumberProcessed, numID);
             });
         });
@@ -698,14 +707,17 @@ void TMailingRun::AcceptGivenUp(const std::shared_ptr<TPartState>& state, int mr
     NumberFullySent(p.NumID);
 }
 
-bool TMailingRun::AnswerAwaitedAtEnd() const {
-    const uint32_t now = os::GetTickCount();
+uint32_t TMailingRun::OwedAnswerMs(uint32_t now, std::vector<uint64_t>* awaited) const {
+    uint32_t left = 0;
     for (const uint64_t message : link_.Answers.Owed()) {
         const auto it = messages_.find(message);
-        if (it != messages_.end() && os::TickDiff(it->second.SentAt, now) < 2 * kAnswerWaitMs)
-            return true;
+        if (it == messages_.end()) continue;
+        const uint32_t age = os::TickDiff(it->second.SentAt, now);
+        if (age >= kOwedAnswerMs) continue;
+        left = std::max(left, kOwedAnswerMs - age);
+        if (awaited) awaited->push_back(message);
     }
-    return false;
+    return left;
 }
 
 bool TMailingRun::MustWait(const std::string& pdu) const {
@@ -754,28 +766,60 @@ void TMailingRun::NumberFullySent(int numID) {
     view_.SetReport(CountWithShare(counters_.Reports, counters_.Total));
 }
 
-void TMailingRun::WaitForReports() {
-    AddLog("- Ожидать отчеты о доставке SMS -"_cp);
-    view_.SetStage("Этап: ожидание отчетов о доставке"_cp);
-    SetGauge(0, reportWaitMins_ * 60);
+void TMailingRun::WaitAtEnd() {
+    // R16: the run's last listen. Not on a lost port: nothing more can be read there.
+    if (link_.PortLost) return;
+    // The row of an answer still owed will await its report too.
+    const bool reports = !link_.Stopped && !storeFailed_ && reportRequire_;
+    bool allFinal = !reports || journal_.AllReportsFinal(counters_.FirstLogID, counters_.LastLogID);
+    const uint32_t start = os::GetTickCount();
+    std::vector<uint64_t> awaited;
+    uint32_t owedMs = OwedAnswerMs(start, &awaited);
+    if (allFinal && owedMs == 0) return;
+    const uint32_t reportMs = reports ? static_cast<uint32_t>(reportWaitMins_) * 60000 : 0;
+    if (reports) AddLog("- Ожидать отчеты о доставке SMS -"_cp);
+    if (owedMs > 0)
+        AddLog(vcl::Format("Waiting up to %u s for the answer still owed to a message",
+                           (owedMs + 999) / 1000));
+    SetGauge(0, static_cast<int>((std::max(reportMs, owedMs) + 999) / 1000));
     view_.SetGaugeColor(kReportWaitColor);
     SetGauge(gaugeProgress_ + 1, gaugeMax_);
-    const uint32_t start = os::GetTickCount();
-    const uint32_t limit = static_cast<uint32_t>(reportWaitMins_) * 60000;
-    bool allFinal = false;
-    do {
+    std::string stage, untilText;
+    uint32_t until = 0;  // the tick `untilText` names
+    for (;;) {
+        const uint32_t now = os::GetTickCount();
+        // Stop and the time set end the wait for reports; an answer still owed is waited for
+        // all the same, as a PDU's is.
+        const bool reportsAwaited =
+            reports && !link_.Stopped && !allFinal && os::TickDiff(start, now) <= reportMs;
+        if ((!reportsAwaited && owedMs == 0) || link_.PortLost) break;
+        std::string next = "Этап: ожидание отчетов о доставке"_cp;
+        if (!reportsAwaited) {
+            // Worked out again only when another message sets the end.
+            if (until != now + owedMs || untilText.empty()) {
+                until = now + owedMs;
+                untilText = vcl::FormatDateTime("hh:nn:ss", os::Now() + owedMs / os::kMsPerDay);
+            }
+            next = "Этап: ожидание ответа модема до "_cp + untilText;
+        }
+        if (next != stage) view_.SetStage(stage = next);
         reportsApplied_ = false;
-        link_.ListenPort(1000);
+        link_.ListenPort(1000, owedMs == 0);
         SetGauge(gaugeProgress_ + 1, gaugeMax_);
-        // An owed answer's time runs out even when nothing comes.
-        const bool answerAwaited = AnswerAwaitedAtEnd();
-        if (reportsApplied_ || !answerAwaited) {
-            allFinal = !answerAwaited &&
-                       journal_.AllReportsFinal(counters_.FirstLogID, counters_.LastLogID);
+        // A late answer's row makes the reports final no more.
+        if (reports && (!allFinal || reportsApplied_)) {
+            allFinal = journal_.AllReportsFinal(counters_.FirstLogID, counters_.LastLogID);
             view_.SetReport(CountWithShare(counters_.Reports, counters_.Total));
         }
         if (link_.ProcessMessages) link_.ProcessMessages();
-    } while (os::TickDiff(start, os::GetTickCount()) <= limit && !link_.Stopped && !allFinal);
+        owedMs = OwedAnswerMs(os::GetTickCount());
+    }
+    const bool unanswered = std::any_of(awaited.begin(), awaited.end(),
+                                        [this](uint64_t m) { return messages_.contains(m); });
+    if (unanswered && !link_.PortLost)
+        AddLog("An answer owed to a message did not come within four minutes of its PDU");
+    // After an early end the gauge goes back to what was processed.
+    if (!wholeList_) SetGauge(counters_.Processed, counters_.Total);
 }
 
 // ---- clean-up ----
@@ -786,6 +830,13 @@ void TMailingRun::ClosePort() {
         link_.ClosePort();
     } catch (const std::exception& e) {
         AddLog(std::string("What the port's close read could not be filed: ") + e.what());
+    }
+    // R16: a report held for a pair whose wait an exception or a lost port cut short. Sent once by
+    // the network, it is stored now or never; its row is one of those already written.
+    try {
+        ApplyHeldReports();
+    } catch (const std::exception& e) {
+        AddLog(std::string("A report held for its row could not be stored: ") + e.what());
     }
     // R16: only an exception leaves a part with neither a row nor an answer.
     std::unordered_set<const TPartState*> told;

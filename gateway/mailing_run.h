@@ -14,7 +14,8 @@
 //                                          and report is filed as the link reads it (R16);
 //                                          a PDU unanswered at the time-out holds the run
 //                                          until its answer comes or its bound passes (L6)
-//   sending --> waiting                    reports asked for and some row still pending, or a
+//   sending --> waiting                    at the list's end, reports asked for and some row
+//                                          still pending; at any end but a lost port, a
 //                                          message still owed its answer (R16)
 //   ... --> cleaned up                     ClosePort (reads what came); then ReleaseList
 //                                          (controls, Active flag)
@@ -75,15 +76,24 @@
 //       after the part was given up leaves its failure row. A part is tried again, or the run
 //       goes on, only once the wait for its PDU is over. Reports are stored as they are read;
 //       one whose reference is that of a pair's answer still being assigned waits for its row,
-//       at the latest to the end of that wait. With reports asked for, a message still
-//       owed its answer keeps the wait at the end of the list going until four minutes after
-//       its PDU. An exception that leaves a message unanswered has the answer the port's close
-//       reads filed to it.
+//       at the latest to the end of that wait, or to the port's close when an exception or a
+//       lost port cut the wait short. An accepted row is stamped with the time its answer was
+//       read, a failure row with the time its part was given up.
+//       A run ends only when no answer it is owed can still come: however it ends (the whole
+//       list, Stop, a refused write, a lost IMEI; not a lost port), it listens on until each
+//       message still owed its answer got one or kOwedAnswerMs passed since its PDU, whatever
+//       Stop says; with the report wait beside it, the later of the two ends the run. So no
+//       run starts while an earlier one's answer may still come, and the purge at the port's
+//       opening (L3) drops only what no message can own. An exception that leaves a message
+//       unanswered has the answer the port's close reads filed to it.
 //  R17. A number's first PDU goes out only when the database has room for what the number will
 //       write. A journal or flag write the database refuses (full, read-only, damaged) loses
 //       nothing: it is kept (kept_writes.h) and done again before the next run starts; the run
 //       says nothing more to the modem, and its box names the numbers whose accepted messages
-//       are not stored yet. The list's release is kept behind rows of accepted messages (K5).
+//       are not stored yet. Once a write is refused, no "AT+CMGS=" and no PDU goes out in that
+//       run, wherever the refusal came from (a late answer read in the signal check, the IMEI
+//       re-read, the listen after ESC or a prompt). The list's release is kept behind rows of
+//       accepted messages (K5).
 //  R18. Neither a run nor a retry of the kept writes starts inside the other (K2).
 #pragma once
 
@@ -105,6 +115,9 @@ namespace gateway {
 
 // The gauge's colour while it counts the seconds of the report wait (clRed).
 inline constexpr uint32_t kReportWaitColor = 0x0000FF;
+// R16: how long after its PDU a message's answer may still come: past its own wait's bound, the
+// answer can still fall into the next PDU's wait, which lasts as long again.
+inline constexpr uint32_t kOwedAnswerMs = 2 * kAnswerWaitMs;
 
 // What the mailing window shows of a run, and the questions it asks the operator.
 class TMailingView {
@@ -222,9 +235,11 @@ private:
     void FileAnswer(uint64_t message, const TAnswer& answer);
     void FileStray(const TAnswer& answer);
     // The given-up part's failure row becomes the accepted row.
-    void AcceptGivenUp(const std::shared_ptr<TPartState>& state, int mr);
-    // R16: a message of this run still owed its answer and younger than two bounds.
-    bool AnswerAwaitedAtEnd() const;
+    void AcceptGivenUp(const std::shared_ptr<TPartState>& state, const TAnswer& answer);
+    // R16: the milliseconds from `now` until no message of this run still owed its answer can be
+    // answered any more (kOwedAnswerMs after its PDU); 0 when none can. `awaited`, when given,
+    // gets the messages whose answers can still come.
+    uint32_t OwedAnswerMs(uint32_t now, std::vector<uint64_t>* awaited = nullptr) const;
     // A report's PDU line as the link read it: stored now, or held while its row cannot be
     // told (R16).
     void ReportRead(const std::string& pdu);
@@ -235,7 +250,8 @@ private:
     bool RoomForNumber(const std::string& number, std::size_t parts);
     void ApplyReport(const std::string& pdu);
     void NumberFullySent(int numID);
-    void WaitForReports();
+    // R16: the wait at the run's end, for the reports and for an answer still owed.
+    void WaitAtEnd();
     void ReleaseList();
     void ClosePort();
 
@@ -247,7 +263,8 @@ private:
     // written as `failureOf` a part is left out if the part is accepted before it is stored,
     // and its ID is kept with the part.
     void WriteRow(const std::string& number, const std::string& text, bool ok, int numID, int mr,
-                  bool completes = false, std::shared_ptr<TPartState> failureOf = nullptr);
+                  os::TDateTime sendTime, bool completes = false,
+                  std::shared_ptr<TPartState> failureOf = nullptr);
     // A given-up part's failure row.
     void WriteFailureRow(const std::shared_ptr<TPartState>& state);
     void SetIMEI(const std::string& imei);

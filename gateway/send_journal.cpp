@@ -119,10 +119,11 @@ TReportMatch TSendJournal::ApplyStatusReport(const std::string& number,
     return best;
 }
 
-void TSendJournal::AcceptFailureRow(int id, int mr) {
+void TSendJournal::AcceptFailureRow(int id, int mr, os::TDateTime sendTime) {
     Logged([&] {
         db::SetStatement(query_, db::kAcceptFailureRow);
         query_.ParamByName("prmInt").SetAsSmallInt(static_cast<int16_t>(mr));
+        query_.ParamByName("prmDT").SetAsDateTime(sendTime);
         query_.ParamByName("prmInt2").SetAsInteger(id);
         query_.ExecSQL();
     });

@@ -76,8 +76,9 @@ public:
                                  report.MMS);
     }
 
-    // The failure row `id` becomes that of a message sent with the reference `mr`.
-    void AcceptFailureRow(int id, int mr);
+    // The failure row `id` becomes that of a message sent with the reference `mr`, whose answer
+    // was read at `sendTime`.
+    void AcceptFailureRow(int id, int mr, os::TDateTime sendTime);
 
     // The largest ID of this IMEI's rows, 0 when there are none.
     int GetMaxLogID();

@@ -253,7 +253,7 @@ void TSerialLink::TakeLine(const std::string& line, std::string_view raw) {
     // L6: an answer goes to the ledger, never into a command's reply.
     if (line.find("+CMGS:") != std::string::npos) {
         okOwed_ = true;
-        const TAnswer answer{true, ParseCmgsReference(line), line};
+        const TAnswer answer{true, ParseCmgsReference(line), line, os::Now()};
         if (reading_ == TReading::Pdu)
             Answers.InWait(answer);
         else
@@ -266,7 +266,7 @@ void TSerialLink::TakeLine(const std::string& line, std::string_view raw) {
         if (error || trimmed == "OK") return;  // the end of the answer before it
     }
     if (error && reading_ != TReading::Command) {
-        const TAnswer refusal{false, kNoReference, line};
+        const TAnswer refusal{false, kNoReference, line, os::Now()};
         if (reading_ == TReading::Pdu)
             Answers.InWait(refusal);
         else

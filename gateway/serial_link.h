@@ -18,7 +18,8 @@
 //      it, and with it the PDU line of a report begun) and sends ESC, so a modem left in the "> "
 //      prompt drops the unfinished message. Until the first command only whole status reports
 //      are taken; every other line (a reference of an earlier run, the answer to the ESC) is
-//      logged and dropped.
+//      logged and dropped. A run ends only once no answer it is owed can still come (R16 in
+//      mailing_run.h), so what is dropped here is no message's.
 //  L4. A read or write error meaning the device is gone (ENODEV, EIO, ENXIO) marks the port
 //      lost: one box names the port, `Stopped` ends every wait and no further I/O is tried.
 //      Other read errors are logged once per wait while they repeat.
@@ -43,11 +44,19 @@
 //        ESC); an error read during a command is that command's.
 //      - A "+CMGS:" line and the "OK" after it never end or fail another command's exchange:
 //        they are taken out of its reply.
-//      What timing cannot tell: when one answer of a pair is a refusal, the order the messages
-//      went decides, so a modem that answers the newer message first gives the refusal to the
-//      wrong one; and an answer that comes past two bounds (more than four minutes after its
-//      PDU) falls into a later PDU's wait and is taken as that PDU's, and the answers after it
-//      can be filed to their neighbours.
+//      What timing cannot tell:
+//      - When one answer of a pair is a refusal, the order the messages went decides, so a modem
+//        that answers the newer message first gives the refusal to the wrong one.
+//      - An answer that comes past two bounds (more than four minutes after its PDU) falls into
+//        a later PDU's wait and is taken as that PDU's, and the answers after it can be filed
+//        to their neighbours.
+//      - When consecutive messages are each answered past the bound (a network that answers
+//        every message 150 s late, over a modem that answers other commands meanwhile), a pair
+//        wait's lone answer is the older message's but is taken as the newer one's; the older
+//        stays owed and the next answer lands on the next number, so references shift by one
+//        along such a stretch, and a refusal there can leave a number marked sent. The rule
+//        stays: a lone answer is the newer message's, which is right in the usual case, where
+//        the older message was lost.
 //  L7. What the modem has sent already is read, before a command is judged timed out (L1) and
 //      before the port is closed: until a read comes back empty with the receive buffer ending
 //      in a complete line, or half a second after its last byte when it does not, for at most

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <set>
 
@@ -10,6 +11,7 @@
 #include "platform/os/cp_literal.h"
 #include "platform/sql/date_text.h"
 #include "run_rig.h"
+#include "vcl/system/date_utils.h"
 #include "vcl/system/format.h"
 
 namespace {
@@ -758,6 +760,42 @@ TEST(MailingRunRules, R16_OnePduInFlightOverEveryKindOfModem) {
             }
 }
 
+// The PDUs the modem has been given so far.
+int Pdus(RunRig& r) {
+    return static_cast<int>(r.link.modem.accepted().size() + r.link.modem.rejected().size());
+}
+
+// The modem's nth PDU (from 1) is answered `lateMs` after it (never for 0), the two before it,
+// where there are two, never; other commands are answered meanwhile.
+void OweAnAnswer(RunRig& r, int nth, uint32_t lateMs, const std::string& until = "") {
+    using K = vmodem::Rule::Kind;
+    for (int n = std::max(1, nth - 2); n < nth; ++n)
+        r.link.modem.AddRule({"PDU", K::Silence, 0, 0, -1, "", 0, n});
+    r.link.modem.AddRule(
+        {"PDU", lateMs > 0 ? K::Late : K::Silence, 0, lateMs, -1, "", 0, nth, true, until});
+}
+
+// The accepted rows of number `numID` (from 1); whether a row has a reference the modem gave to
+// a message for its number; the SMS each phone got.
+std::vector<RunRig::Row> AcceptedRows(RunRig& r, int numID) {
+    std::vector<RunRig::Row> out;
+    for (const auto& row : r.Journal())
+        if (row.ok && row.numID == numID) out.push_back(row);
+    return out;
+}
+bool OwnReference(RunRig& r, const RunRig::Row& row) {
+    const auto& accepted = r.link.modem.accepted();
+    return std::any_of(accepted.begin(), accepted.end(), [&](const vmodem::Accepted& a) {
+        return a.mr == row.mr && a.submit.number == row.number;
+    });
+}
+std::vector<int> Phones(RunRig& r, int numbers) {
+    std::vector<int> phones(static_cast<std::size_t>(numbers));
+    for (const auto& m : r.link.modem.PhoneView())
+        ++phones[static_cast<std::size_t>(std::stoll(m.number) - 79161000000)];
+    return phones;
+}
+
 // R16, L6: an answer that comes past the bound goes to the message that awaits it, wherever the
 // run is when it is read, over the kinds of modem users have, and a refusal as well as an
 // acceptance. The late answer waits until the modem is given `until` (an ESC, a command or the
@@ -873,17 +911,12 @@ TEST(MailingRunRules, R16_AnAnswerPastTheBoundGoesToTheMessageThatAwaitsItWherev
                                     << "a report on an earlier run's row " << row.number;
                         }
 
-                        std::vector<int> phones(static_cast<std::size_t>(place.numbers));
-                        for (const auto& m : r.link.modem.PhoneView())
-                            ++phones[static_cast<std::size_t>(std::stoll(m.number) - 79161000000)];
-                        EXPECT_EQ(phones, refused ? place.phonesRefused : place.phones);
+                        EXPECT_EQ(Phones(r, place.numbers),
+                                  refused ? place.phonesRefused : place.phones);
                         // Each row has its own message's reference and its report.
                         for (const auto& row : rows) {
                             if (!row.ok) continue;
-                            bool own = false;
-                            for (const auto& a : r.link.modem.accepted())
-                                own |= a.mr == row.mr && a.submit.number == row.number;
-                            EXPECT_TRUE(own) << row.number << " MR " << row.mr;
+                            EXPECT_TRUE(OwnReference(r, row)) << row.number << " MR " << row.mr;
                             EXPECT_EQ(row.status, reports ? 0 : -1) << row.number;
                         }
                         // No command's reply was cut short by the answer.
@@ -925,6 +958,204 @@ TEST(MailingRunRules, R16_AnExceptionWithAPartInFlightFilesItsAnswerToThatPart) 
             answered ? 0 : 1);
         EXPECT_FALSE(r.Active(r.run.ListID));
         EXPECT_TRUE(r.view.start);
+    }
+}
+
+// R16: however a run ends, but for a lost port, it listens on until the answer it is owed comes
+// or four minutes after that message's PDU have passed, reports asked for or not, whatever the
+// report wait is set to and Stop says; the answer is filed to its own message, and the list
+// continued afterwards sends that number nothing more.
+TEST(MailingRunRules, R16_ARunEndsOnlyWhenNoAnswerItIsOwedCanStillCome) {
+    enum End { WholeList, StopInWait, StopBetween, RefusedWrite };
+    const struct {
+        const char* name;
+        End end;
+        int late;        // the owed PDU, counted from 1 among all
+        int lateNumber;  // its number, from 1
+    } ends[] = {
+        {"the whole list", WholeList, 4, 2},
+        {"Стоп in its PDU's wait", StopInWait, 1, 1},
+        {"Стоп between numbers", StopBetween, 3, 1},
+        {"a refused write", RefusedWrite, 3, 1},
+    };
+    const std::string awaiting = "Этап: ожидание ответа модема"_cp;
+    const std::string awaitingUntil = awaiting + " до "_cp;
+    for (const auto& e : ends)
+        for (const bool reports : {true, false})
+            for (const int waitMins : {1, 5})
+                for (const uint32_t lateMs : {150000u, 200000u, 0u}) {
+                    SCOPED_TRACE(std::string(e.name) + (reports ? ", with reports" : ", without") +
+                                 ", waiting " + std::to_string(waitMins) + " min, answered " +
+                                 (lateMs ? std::to_string(lateMs / 1000) + " s late" : "never"));
+                    RunRig r;
+                    r.settings.ReportRequire = reports;
+                    r.settings.ReportWaitForMins = waitMins;
+                    OweAnAnswer(r, e.late, lateMs);
+                    r.SaveNumbers(2, "text");
+                    uint64_t pduAt = 0;
+                    os::TDateTime pduTime = 0;
+                    std::string until;  // the stage that names the end of the wait
+                    bool acted = false;
+                    r.pump = [&] {
+                        const int n = Pdus(r);
+                        if (pduAt == 0 && n == e.late) {
+                            pduAt = Ms(r);
+                            pduTime = os::Now();
+                        }
+                        if (until.empty() && r.view.stage.rfind(awaitingUntil, 0) == 0)
+                            until = r.view.stage.substr(awaitingUntil.size());
+                        if (acted) return;
+                        if (e.end == StopInWait || e.end == RefusedWrite)
+                            acted = n == e.late && r.view.stage == awaiting;
+                        else if (e.end == StopBetween)
+                            acted = r.view.processed == "1 (50%)";
+                        if (!acted) return;
+                        if (e.end == RefusedWrite)
+                            gateway_test::LimitGrowth(r.Db(), true);
+                        else
+                            r.run.btnStopClick();
+                    };
+                    r.Start();
+                    r.pump = nullptr;
+                    EXPECT_EQ(acted, e.end != WholeList);
+                    EXPECT_LE(Ms(r), pduAt + gateway::kOwedAnswerMs + 2000);
+                    EXPECT_EQ(r.link.Count("An answer owed to a message did not come within four "
+                                           "minutes of its PDU"),
+                              lateMs > 0 ? 0 : 1);
+                    // An early end leaves the gauge on what was processed, not on the seconds
+                    // waited; the whole list fills it.
+                    if (e.end == WholeList) {
+                        EXPECT_EQ(r.view.progress, r.view.max);
+                    } else {
+                        EXPECT_EQ(r.view.progress, 1);
+                        EXPECT_EQ(r.view.max, 2);
+                    }
+                    // The stage named when the wait for the answer ends.
+                    const auto named = sql::DisplayTextToDateTime(
+                        vcl::FormatDateTime("dd.mm.yyyy ", pduTime) + until);
+                    ASSERT_TRUE(named) << until;
+                    EXPECT_NEAR((*named - pduTime) * 86400.0, gateway::kOwedAnswerMs / 1000.0, 1.5);
+                    if (e.end == RefusedWrite) {
+                        EXPECT_FALSE(r.run.Kept().Empty());
+                        r.Db().ExecuteRaw("PRAGMA max_page_count=1073741823");
+                        r.Db().ExecuteRaw("delete from NumberLog where NumID=-1");
+                        EXPECT_TRUE(r.run.Kept().Retry());
+                    }
+                    const auto rows = AcceptedRows(r, e.lateNumber);
+                    ASSERT_EQ(rows.size(), lateMs > 0 ? 1u : 0u);
+                    if (lateMs > 0) {
+                        EXPECT_TRUE(OwnReference(r, rows[0]));
+                    }
+                    EXPECT_EQ(r.Processed()[static_cast<std::size_t>(e.lateNumber - 1)],
+                              lateMs > 0);
+
+                    // Continued (or, when all went, not restarted): one SMS to every number.
+                    const auto processed = r.Processed();
+                    if (std::all_of(processed.begin(), processed.end(), [](bool p) { return p; }))
+                        r.view.answers.push_back(gateway::kIdNo);
+                    r.Start();
+                    EXPECT_EQ(Phones(r, 2), (std::vector<int>{1, 1}));
+                    EXPECT_EQ(r.Processed(), (std::vector<bool>{true, true}));
+                }
+}
+
+// R17: a late answer whose filing the database refuses (read-only now), read wherever the run is:
+// no "AT+CMGS=" and no PDU goes out after it, and once the database takes writes again the list
+// continued gives every number one SMS and one accepted row.
+TEST(MailingRunRules, R17_AfterARefusedWriteNoMessageGoesOutWhereverTheRefusalWasRead) {
+    const struct {
+        const char* name;
+        int numbers;
+        int late;  // the late PDU, counted from 1 among all
+        const char* until;
+        int refuseAfter;  // writes are refused once that many numbers are processed; 0: from
+                          // the late PDU's wait on
+        bool slowPrompt = false;  // "> " comes 2 s after its command, the answer before it
+    } places[] = {
+        {"the listen after ESC", 2, 1, "ESC", 0},
+        {"the next number's signal check", 2, 3, "AT+CSQ", 1},
+        {"the IMEI re-read", 10, 11, "AT+CGSN", 9},
+        {"the next number's prompt", 2, 3, "AT+CMGS", 1, true},
+    };
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.name);
+        RunRig r;
+        r.settings.ReportRequire = false;
+        OweAnAnswer(r, place.late, 1, place.until);
+        if (place.slowPrompt) r.link.modem.AddRule({"AT+CMGS", vmodem::Rule::Kind::Late, 0, 2000});
+        r.SaveNumbers(place.numbers, "text");
+        bool readOnly = false, refused = false;
+        int cmgsAtRefusal = 0, pdusAtRefusal = 0;
+        r.pump = [&] {
+            const int n = Pdus(r);
+            if (!readOnly &&
+                (place.refuseAfter > 0
+                     ? r.view.processed == CountWithShare(place.refuseAfter, place.numbers)
+                     : n == place.late && r.view.stage == "Этап: ожидание ответа модема"_cp)) {
+                readOnly = true;
+                r.Db().ExecuteRaw("PRAGMA query_only=1");
+            }
+            if (!refused && !r.run.Kept().Empty()) {
+                refused = true;
+                cmgsAtRefusal = r.CommandCount("AT+CMGS");
+                pdusAtRefusal = n;
+            }
+        };
+        r.Start();
+        r.pump = nullptr;
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(r.CommandCount("AT+CMGS"), cmgsAtRefusal);
+        EXPECT_EQ(Pdus(r), pdusAtRefusal);
+        EXPECT_EQ(pdusAtRefusal, place.late);
+
+        r.Db().ExecuteRaw("PRAGMA query_only=0");
+        r.Start();  // the kept writes are stored first, then the list is continued
+        EXPECT_EQ(Phones(r, place.numbers), std::vector<int>(place.numbers, 1));
+        EXPECT_EQ(r.Processed(), std::vector<bool>(place.numbers, true));
+        for (int n = 1; n <= place.numbers; ++n) {
+            const auto rows = AcceptedRows(r, n);
+            ASSERT_EQ(rows.size(), 1u) << n;
+            EXPECT_TRUE(OwnReference(r, rows[0])) << n;
+        }
+    }
+}
+
+// R16: a pair wait files its answers only once it is settled, but a row says when its answer was
+// read; and a report read meanwhile for that row is stored however the wait ends.
+TEST(MailingRunRules, R16_APairWaitsRowKeepsItsAnswersTimeAndItsHeldReportHoweverTheWaitEnds) {
+    enum End { Bound, Exception, PortLost };
+    for (const End end : {Bound, Exception, PortLost}) {
+        SCOPED_TRACE(end == Bound       ? "at its bound"
+                     : end == Exception ? "by an exception"
+                                        : "by a lost port");
+        RunRig r;
+        // The first attempt is never answered; the retry waits for two answers and gets one.
+        r.link.modem.AddRule({"PDU", vmodem::Rule::Kind::Silence, 0, 0, -1, "", 0, 1});
+        r.SaveNumbers(1, "text");
+        bool ended = false;
+        r.pump = [&] {
+            const auto& accepted = r.link.modem.accepted();
+            if (ended || end == Bound || accepted.empty() || r.link.modem.reportsSent().empty() ||
+                Ms(r) < accepted[0].atMs + 10000)
+                return;
+            ended = true;
+            if (end == PortLost) {
+                r.link.port.FailReads(-1, EIO);
+            } else {
+                throw std::runtime_error("the window could not be painted");
+            }
+        };
+        if (end == Exception)
+            EXPECT_THROW(r.Start(), std::runtime_error);
+        else
+            r.Start();
+        EXPECT_EQ(ended, end != Bound);
+        const auto rs = r.Db().QueryRaw("select SendTime, StatusSC from NumberLog");
+        ASSERT_EQ(rs.RowCount(), 1u);
+        const auto sent = sql::TextToDateTime(rs.At(0, 0).Text());
+        ASSERT_TRUE(sent);
+        EXPECT_NEAR((*sent - r.link.modem.accepted()[0].localTime) * 86400.0, 0.0, 1.0);
+        EXPECT_EQ(rs.At(0, 1).IsNull() ? -1 : rs.At(0, 1).Integer(), 0);
     }
 }
 
@@ -1108,15 +1339,16 @@ TEST(MailingRunStop, R16_StartWaitsForTheEndAndAnAnswerHeldUpPastTheBoundIsStill
     EXPECT_EQ(r.Processed(), std::vector<bool>{true});
 }
 
-// After Stop, unanswered, the wait ends two minutes after the PDU even when it was held up, and a
-// port whose reads fail is read at the pace of its time-out, not in a busy loop.
-TEST(MailingRunStop, L6_TheWaitEndsTwoMinutesAfterThePduAndWaitsBetweenFailedReads) {
+// After Stop, unanswered, the PDU's wait ends two minutes after the PDU even when it was held up,
+// and the run, still listening for the answer, four minutes after it (R16); a port whose reads
+// fail is read at the pace of its time-out, not in a busy loop.
+TEST(MailingRunStop, L6_TheWaitEndsTwoMinutesAfterThePduTheRunFourAndFailedReadsArePaced) {
     for (const bool failingReads : {false, true}) {
         SCOPED_TRACE(failingReads ? "reads failing" : "a silent modem");
         RunRig r;
         r.link.modem.AddRule({"PDU", vmodem::Rule::Kind::Silence});
         r.SaveNumbers(1, "text");
-        uint64_t pduAt = 0;
+        uint64_t pduAt = 0, givenUpAt = 0;
         int readsBefore = 0;
         const std::string timedOut = "Вышло время ожидания ответа (30 сек.)"_cp;
         r.pump = [&] {
@@ -1129,11 +1361,14 @@ TEST(MailingRunStop, L6_TheWaitEndsTwoMinutesAfterThePduAndWaitsBetweenFailedRea
                 if (failingReads) r.link.port.FailReads(-1, EINVAL);
                 r.link.clock.Advance(60000);  // held up at the time-out
             }
+            if (givenUpAt == 0 && r.link.Count("No answer to the message came") == 1)
+                givenUpAt = Ms(r);
         };
         r.Start();
-        EXPECT_EQ(r.link.Count("No answer to the message came"), 1);
-        EXPECT_LE(Ms(r), pduAt + gateway::kAnswerWaitMs + 2000);
-        EXPECT_LT(r.link.port.reads() - readsBefore, 1500);
+        EXPECT_LE(givenUpAt, pduAt + gateway::kAnswerWaitMs + 2000);
+        EXPECT_GE(Ms(r), pduAt + gateway::kOwedAnswerMs);
+        EXPECT_LE(Ms(r), pduAt + gateway::kOwedAnswerMs + 2000);
+        EXPECT_LT(r.link.port.reads() - readsBefore, 3000);
         EXPECT_EQ(r.Processed(), std::vector<bool>{false});
     }
 }
