@@ -73,8 +73,13 @@ UserData EncodeText(const std::string& text, bool is7Bit) {
 }  // namespace
 
 void NormalizeNumber(std::string& number) {
-    if (!number.empty() && number[0] == '+') number.erase(0, 1);
-    if (number.size() == 11 && number[0] == '8') number[0] = '7';
+    constexpr std::size_t kNationalLength = 11;  // "8" or "7", then 10 digits
+    const bool international = number.starts_with('+');
+    if (international) number.erase(0, 1);
+    // Rule 1: after a "+" only "89" marks a national number, since a country code may begin
+    // with 8 ("+84" and "+81" are not Russian).
+    const bool national = international ? number.starts_with("89") : number.starts_with('8');
+    if (national && number.size() == kNationalLength) number[0] = '7';
 }
 
 bool IsSendableNumber(const std::string& number) {

@@ -103,6 +103,10 @@ void StoreThirdPartyLists(skin::TsSkinManager* m) {
 
 }  // namespace
 
+std::string ColumnCaption(int col) {
+    return col == 1 ? "Номер"_cp : "N" + std::to_string(col - 1);
+}
+
 bool IsValidNumber(const std::string& text) {
     const std::size_t start = !text.empty() && text[0] == '+' ? 1 : 0;
     const std::size_t digits = text.size() - start;
@@ -447,9 +451,7 @@ void TformMain::gridDrawCell(vcl::TObject*, int ACol, int ARow, const vcl::TRect
             FillWith(c, {midX + 1, r.Top, r.Right, r.Bottom}, dark);
         }
         if (gridLocked_) return;
-        const std::string text = captionRow
-                                     ? ACol == 1 ? "Номер"_cp : "N" + std::to_string(ACol - 1)
-                                     : std::to_string(ARow);
+        const std::string text = captionRow ? ColumnCaption(ACol) : std::to_string(ARow);
         const vcl::TColor color = hot ? vcl::clWhite : vcl::clBlack;
         c->Font()->SetStyle(hot ? vcl::TFontStyles{vcl::fsBold} : vcl::TFontStyles{});
         const int w = c->TextWidth(text);
@@ -612,10 +614,6 @@ bool TformMain::ImportFromFile(const std::string& path) {
         Message(e.Message, "Ошибка"_cp, win::MB_ICONHAND);
         return false;
     }
-    if (file.fieldCount == 0) {
-        btnClearAllClick(this);
-        return true;
-    }
     grid->SetEditorMode(false);
     {
         TGridUpdateScope suspended(*grid);
@@ -637,7 +635,7 @@ bool TformMain::ImportFromFile(const std::string& path) {
     return true;
 }
 
-void TformMain::ExportToFile(const std::string& path) {
+std::vector<TListRow> TformMain::GridRows() const {
     std::vector<TListRow> rows;
     rows.reserve(static_cast<std::size_t>(grid->RowCount()));
     for (int r = 1; r < grid->RowCount(); ++r) {
@@ -645,8 +643,31 @@ void TformMain::ExportToFile(const std::string& path) {
         for (int c = 1; c < grid->ColCount(); ++c)
             row.push_back(grid->Cells(c, r));
     }
+    return rows;
+}
+
+bool TformMain::CheckExportable(const std::vector<TListRow>& rows) {
+    const std::optional<TUnwritableCell> cell = FindUnwritableCell(rows);
+    if (!cell) return true;
+    // Rule 8: the row and column as the grid numbers and names them.
+    const bool separator = cell->splitter == ';';
+    Message(vcl::Format("Значение в строке №%d, в столбце \"%s\", содержит %s,\r"
+                        "который в файле разделяет %s.\r"
+                        "Исправьте значение: список не экспортирован, файл не записан."_cp,
+                        static_cast<int>(cell->row) + 1,
+                        ColumnCaption(static_cast<int>(cell->column) + 1),
+                        separator ? "знак \";\""_cp : "перевод строки"_cp,
+                        separator ? "значения"_cp : "строки"_cp),
+            "Ошибка"_cp, win::MB_ICONHAND);
+    return false;
+}
+
+bool TformMain::ExportToFile(const std::string& path) {
+    const std::vector<TListRow> rows = GridRows();
+    if (!CheckExportable(rows)) return false;
     if (!os::WriteFileAtomically(os::Cp1251ToUtf8(path), FormatListFile(rows)))
         throw vcl::EFCreateError("Не удается создать файл "_cp + path);
+    return true;
 }
 
 void TformMain::btnImportClick(vcl::TObject*) {
@@ -654,7 +675,9 @@ void TformMain::btnImportClick(vcl::TObject*) {
 }
 
 void TformMain::btnExportClick(vcl::TObject*) {
-    if (!gridLocked_ && ExportList->Execute()) ExportToFile(ExportList->FileName());
+    // Told before a file is asked for, so no file is chosen in vain.
+    if (!gridLocked_ && CheckExportable(GridRows()) && ExportList->Execute())
+        ExportToFile(ExportList->FileName());
 }
 
 // ---- template ----

@@ -10,7 +10,8 @@
 //  3. A number passes the check only as an optional "+" and 1 to 19 decimal digits, so nothing
 //     the message builder cannot address is ever saved as checked.
 //  4. An import fills the grid from the whole file or reports the error and leaves the grid as
-//     it was; the grid's window updates are resumed on every way out.
+//     it was; the grid's window updates are resumed on every way out. It never changes the
+//     template or the list's name.
 //  5. The caption cells of the current column and row are highlighted, and follow the
 //     selection however it moves.
 //  6. The program ends only once the writes the mailing window keeps (rows of messages the
@@ -20,17 +21,22 @@
 //     and is left as it was found whichever way its close query ends.
 //  7. A list this copy keeps in use for such writes is refused with that reason, not as one
 //     being mailed.
+//  8. An export writes a file that imports back as the same grid, or nothing: a value holding
+//     ";" or a line break, which the file would split, is refused before a file is asked for,
+//     the box naming its row and column as the grid shows them; a file already there keeps its
+//     bytes.
 #pragma once
 
 #include <string>
 
 #include "db/data_sets.h"
 #include "gateway/main_window_link.h"
+#include "lists/list_file.h"
 #include "lists/list_storage.h"
 #include "lists/settings.h"
 #include "skin/controls/buttons.h"
-#include "skin/controls/hints.h"
 #include "skin/controls/edits.h"
+#include "skin/controls/hints.h"
 #include "skin/controls/labels.h"
 #include "skin/controls/panels.h"
 #include "skin/controls/status_bar.h"
@@ -77,11 +83,12 @@ public:
     void SaveAs(const std::string& name);
 
     // Fills the grid from a list file (a cp1251 path, as the dialogs give it); false, with a
-    // message shown and the grid as it was, when the file cannot be converted. EFOpenError
-    // when it cannot be read.
+    // message shown and the grid as it was, when the file cannot be converted or holds no list.
+    // EFOpenError when it cannot be read.
     bool ImportFromFile(const std::string& path);
-    // Writes the grid as a list file; EFCreateError when it cannot be written.
-    void ExportToFile(const std::string& path);
+    // Writes the grid as a list file; false, with the box shown and nothing written, when a
+    // value cannot be written (rule 8). EFCreateError when the file cannot be written.
+    bool ExportToFile(const std::string& path);
 
     vcl::TTable Table, Table2;
     vcl::TQuery Query, Query2, Query3;
@@ -188,6 +195,10 @@ private:
     // Redraws the caption cells of a column and a row (the highlight follows them).
     void RewriteHeaders(int col, int row);
     int Message(const std::string& text, const std::string& caption, unsigned flags);
+    // The rows 1.. of the grid, columns 1.. (number first).
+    std::vector<TListRow> GridRows() const;
+    // True when the rows can be exported; else the box of rule 8 is shown.
+    bool CheckExportable(const std::vector<TListRow>& rows);
     void ShowListBusy();
     // The chooser of a stored list: true with `name` set when the operator confirmed.
     bool ChooseList(bool load, std::string& name);
@@ -203,6 +214,9 @@ private:
 inline constexpr int kGridRowHeight = 18;
 inline constexpr int kNumberColumnWidth = 100;
 inline constexpr std::size_t kMaxTemplateLength = 3200;
+
+// The caption of a grid column from 1 on: "Номер", then "N1", "N2", ...
+std::string ColumnCaption(int col);
 
 // Whether `text` is a number the check accepts: an optional "+" and 1 to 19 decimal digits.
 bool IsValidNumber(const std::string& text);

@@ -1,5 +1,7 @@
 #include "lists/list_file.h"
 
+#include <algorithm>
+
 #include "platform/os/cp1251.h"
 #include "platform/os/cp_literal.h"
 #include "vcl/system/exceptions.h"
@@ -104,8 +106,16 @@ TListFile ParseListFile(std::string_view text) {
         start = next;
     }
 
+    // Rule 1: a file that begins with a line end or a few (an editor's habit, a header line
+    // deleted) is a list all the same; its rows begin where its text does.
+    const auto textStart = std::find_if(lines.begin(), lines.end(),
+                                        [](std::string_view line) { return !line.empty(); });
+    if (textStart == lines.end())
+        throw vcl::EConvertError(
+            "В файле нет ни одной строки списка: он пуст или состоит из пустых строк."_cp);
+    lines.erase(lines.begin(), textStart);
+
     TListFile file;
-    if (lines.empty() || lines.front().empty()) return file;
     const std::string_view first = lines.front();
     std::size_t n = 0;
     for (char c : first)
@@ -124,6 +134,15 @@ TListFile ParseListFile(std::string_view text) {
     for (std::string_view line : lines)
         file.rows.push_back(SplitLine(line, n));
     return file;
+}
+
+std::optional<TUnwritableCell> FindUnwritableCell(const std::vector<TListRow>& rows) {
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (std::size_t c = 0; c < rows[r].size(); ++c) {
+            const std::size_t at = rows[r][c].find_first_of(";\n");
+            if (at != std::string::npos) return TUnwritableCell{r, c, rows[r][c][at]};
+        }
+    return std::nullopt;
 }
 
 std::string FormatListFile(const std::vector<TListRow>& rows) {

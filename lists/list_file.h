@@ -1,8 +1,10 @@
 // Lists as semicolon-separated text: one row per line, the number first, then its values.
 //
 // Rules:
-//  1. The first line fixes the field count: the number of ";" in it, plus 1 when it does not
-//     end with ";" (so "a;b;c" and "a;b;c;" both have 3). An empty first line means no list.
+//  1. The first line that is not empty fixes the field count: the number of ";" in it, plus 1
+//     when it does not end with ";" (so "a;b;c" and "a;b;c;" both have 3). Empty lines before it
+//     are skipped, and the rows begin with it; a file without such a line holds no list and is
+//     refused.
 //  2. Every line is one row of that many cells, in order: empty fields between separators keep
 //     their places, fields past the count are dropped, a short line leaves the rest empty, an
 //     empty line is an empty row. A row holds its cells up to the last one that is not empty;
@@ -15,9 +17,11 @@
 //     damaged sequence, or a character cp1251 has no byte for, is an error naming its line, and
 //     then no row is given at all.
 //  5. Written back, every cell is followed by ";", lines are joined by CR LF and the last one
-//     has no line end. Nothing is quoted: a ";" inside a cell splits it when read again.
+//     has no line end. Nothing is quoted, so a cell holding ";" or LF would be split when read
+//     again: such rows cannot be written (FindUnwritableCell), and nothing is.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,15 +33,22 @@ using TListRow = std::vector<std::string>;
 inline constexpr std::size_t kMaxListCells = 10'000'000;
 
 struct TListFile {
-    int fieldCount = 0;  // 0: the first line was empty
+    int fieldCount = 0;          // at least 1 in a file that was read
     std::vector<TListRow> rows;  // each holds at most fieldCount cells (rule 2)
 };
 
-// The rows of a file's text. Raises vcl::EConvertError for rule 4 (the message names the line)
-// and rule 6.
+// The rows of a file's text. Raises vcl::EConvertError for rules 1 (no line that is not empty),
+// 4 (the message names the line) and 6.
 TListFile ParseListFile(std::string_view text);
 
-// The text of the rows (rule 5).
+// A cell that the written text would not give back (rule 5), by its indexes from 0.
+struct TUnwritableCell {
+    std::size_t row = 0, column = 0;
+    char splitter = ';';  // ';' or '\n'
+};
+std::optional<TUnwritableCell> FindUnwritableCell(const std::vector<TListRow>& rows);
+
+// The text of the rows (rule 5); they must hold no unwritable cell.
 std::string FormatListFile(const std::vector<TListRow>& rows);
 
 }  // namespace lists

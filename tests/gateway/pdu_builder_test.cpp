@@ -6,6 +6,7 @@
 
 #include "platform/os/cp1251.h"
 #include "platform/os/cp_literal.h"
+#include "run_rig.h"
 #include "tools/vmodem/submit_decoder.h"
 
 namespace {
@@ -21,24 +22,45 @@ vmodem::Submit Decode(const std::string& pdu) {
     return s.value_or(vmodem::Submit{});
 }
 
-TEST(NormalizeNumber, PlusAndNationalPrefix) {
+// Rules 1 and 2 on the whole road: the number as written in the list, the destination the modem
+// is given, and the journal row that the network's report on it finds.
+TEST(NormalizeNumber, Rules1And2ANumberWithPlusGoesAsWrittenSaveANationalOne) {
     const struct {
-        const char* in;
-        const char* out;
+        const char* written;
+        const char* sent;
     } cases[] = {
+        {"+84912345678", "84912345678"},  // country codes that begin with 8
+        {"+81312345678", "81312345678"},
         {"+79161234567", "79161234567"},
-        {"89161234567", "79161234567"},
-        {"+89161234567", "79161234567"},
-        {"8916123456", "8916123456"},
-        {"891612345678", "891612345678"},
-        {"+", ""},
-        {"", ""},
+        {"89161234568", "79161234568"},
+        {"+89161234569", "79161234569"},  // national, typed with a "+"
+        {"+8916123456", "8916123456"},    // "+89" of other lengths has a country code
+        {"+891612345678", "891612345678"},
+        {"8916123450", "8916123450"},  // 10 and 12 digits are not national
+        {"891612345671", "891612345671"},
+        {"84912345672", "74912345672"},  // without "+" every "8" and 10 digits is
         {"123", "123"},
     };
-    for (const auto& c : cases) {
-        std::string n = c.in;
+    gateway_test::RunRig r;
+    std::vector<std::vector<std::string>> rows;
+    for (const auto& c : cases)
+        rows.push_back({c.written});
+    r.SaveList("L", "Hi", rows);
+    r.Start();
+    const auto& accepted = r.link.modem.accepted();
+    const auto journal = r.Journal();
+    ASSERT_EQ(accepted.size(), std::size(cases));
+    ASSERT_EQ(journal.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(accepted[i].submit.number, cases[i].sent) << cases[i].written;
+        EXPECT_EQ(journal[i].number, cases[i].sent) << cases[i].written;
+        EXPECT_EQ(journal[i].status, 0) << cases[i].written;  // delivered
+    }
+
+    for (const char* bare : {"", "+"}) {
+        std::string n = bare;
         NormalizeNumber(n);
-        EXPECT_EQ(n, c.out) << c.in;
+        EXPECT_EQ(n, "") << bare;
     }
 }
 
@@ -148,7 +170,7 @@ TEST(Lengths, UserDataLengthAtTheSplitBorders) {
     EXPECT_EQ(CmgsLength(longest), 153);
 }
 
-TEST(GsmAlphabet, CharactersGoByTheirGsmCodes) {
+TEST(GsmAlphabet, Rule3CharactersGoByTheirGsmCodes) {
     EXPECT_EQ(ToGsm7("@$_"), std::string("\x00\x02\x11", 3));
     EXPECT_EQ(ToGsm7("Az09 !?\r\n"), "Az09 !?\r\n");
     EXPECT_EQ(ToGsm7("\xA4\xA7"), "\x24\x5F");  // currency and section signs

@@ -9,6 +9,7 @@
 #include "platform/user/painting.h"
 #include "platform/user/user.h"
 #include "skin/core/state/hooked_forms.h"
+#include "vcl/system/format.h"
 
 namespace {
 
@@ -251,15 +252,24 @@ TEST(MainWindow, Rule4ImportFillsTheGridFromTheWholeFileOrLeavesItAsItWas) {
     rig.Click(f->btnAddCol);
     EXPECT_EQ(rig.Cells(), (Rows{{"5", "Вера"_cp, ""}}));
 
-    // An empty first line clears the list.
-    os::WriteFileAtomically(path, "\r\n1;2");
-    ASSERT_TRUE(f->ImportFromFile(path));
-    EXPECT_TRUE(f->GridLocked());
-    EXPECT_EQ(f->memoTextSMS->Text(), "");
+    // The empty lines a file begins with are no rows; a file of nothing else is refused. The
+    // template stays either way.
+    for (const char* file :
+         {"\r\n79160000011;A\r\n79160000012;B\r\n", "\n\r\n\n79160000011;A\n79160000012;B"}) {
+        os::WriteFileAtomically(path, file);
+        ASSERT_TRUE(f->ImportFromFile(path));
+        EXPECT_EQ(rig.Cells(), (Rows{{"79160000011", "A"}, {"79160000012", "B"}}));
+    }
+    os::WriteFileAtomically(path, "\r\n\r\n");
+    EXPECT_FALSE(f->ImportFromFile(path));
+    EXPECT_EQ(rig.boxes.back().text,
+              "В файле нет ни одной строки списка: он пуст или состоит из пустых строк."_cp);
+    EXPECT_EQ(rig.Cells().size(), 2u);
+    EXPECT_EQ(f->memoTextSMS->Text(), "kept");
     EXPECT_THROW(f->ImportFromFile(rig.dir / "missing.csv"), vcl::EFOpenError);
 }
 
-TEST(MainWindow, ExportWritesWhatImportReadsBack) {
+TEST(MainWindow, Rule8ExportWritesWhatImportReadsBackOrNothing) {
     MainWindowRig rig;
     lists::TformMain* f = rig.form;
     const std::string path = rig.dir / "list.csv";
@@ -271,12 +281,34 @@ TEST(MainWindow, ExportWritesWhatImportReadsBack) {
     EXPECT_TRUE(rig.ScriptDone());
     EXPECT_EQ(os::ReadWholeFile(out).value_or(""),
               "+79161000001;Анна;1041;\r\n89161000002;;1042;"_cp);
-    // Written again over the file, once the operator agrees.
-    f->grid->SetCells(2, 2, "Борис"_cp);
-    rig.answers = {win::IDYES};
+    // A value the file would split: refused before a file is asked for, naming the row and the
+    // column as the grid shows them, and the file kept.
+    f->grid->SetCells(2, 2, "Борис;x"_cp);
     rig.AnswerFileDialog(out);
     rig.Click(f->btnExport);
-    ASSERT_EQ(rig.boxes.size(), 1u);
+    EXPECT_FALSE(rig.ScriptDone());
+    f->grid->SetCells(3, 1, "1041\n");  // an earlier row
+    EXPECT_FALSE(f->ExportToFile(out));
+    ASSERT_EQ(rig.boxes.size(), 2u);
+    EXPECT_EQ(rig.boxes[0].caption, "Ошибка"_cp);
+    const std::string tail =
+        ",\r\nкоторый в файле разделяет %s.\r\nИсправьте значение: список не "
+        "экспортирован, файл не записан."_cp;
+    EXPECT_EQ(rig.boxes[0].text, "Значение в строке №2, в столбце \"N1\", содержит знак \";\""_cp +
+                                     vcl::Format(tail, "значения"_cp));
+    EXPECT_EQ(rig.boxes[1].text,
+              "Значение в строке №1, в столбце \"N2\", содержит перевод строки"_cp +
+                  vcl::Format(tail, "строки"_cp));
+    EXPECT_EQ(os::ReadWholeFile(out).value_or(""),
+              "+79161000001;Анна;1041;\r\n89161000002;;1042;"_cp);
+
+    // Written again over the file, once the operator agrees.
+    f->grid->SetCells(2, 2, "Борис"_cp);
+    f->grid->SetCells(3, 1, "1041");
+    rig.answers = {win::IDYES};
+    rig.Click(f->btnExport);
+    EXPECT_TRUE(rig.ScriptDone());
+    ASSERT_EQ(rig.boxes.size(), 3u);
     EXPECT_EQ(os::ReadWholeFile(out).value_or(""),
               "+79161000001;Анна;1041;\r\n89161000002;Борис;1042;"_cp);
     const Rows before = rig.Cells();

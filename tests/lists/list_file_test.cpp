@@ -35,8 +35,11 @@ TEST(ListFile, Rule1And2TheFirstLineFixesTheColumns) {
     f = ParseListFile("1;;3\n\n;;z");
     EXPECT_EQ(Grid(f), (Rows{{"1", "", "3"}, {"", "", ""}, {"", "", "z"}}));
 
-    EXPECT_EQ(ParseListFile("").fieldCount, 0);
-    EXPECT_EQ(ParseListFile("\r\n100;a").fieldCount, 0);
+    // The empty lines a file begins with are no rows; a blank is a field.
+    EXPECT_EQ(ParseListFile("\xEF\xBB\xBF\r\n\n100;a").rows, (Rows{{"100", "a"}}));
+    EXPECT_EQ(ParseListFile(" \n1;2").fieldCount, 1);
+    for (const char* none : {"", "\n", "\r\n\r\n", "\xEF\xBB\xBF\n"})
+        EXPECT_THROW(ParseListFile(none), vcl::EConvertError) << none;
     EXPECT_EQ(ParseListFile(";;;").fieldCount, 3);
 }
 
@@ -126,6 +129,8 @@ TEST(ListFile, Rule5WrittenWithASeparatorAfterEveryCellAndNoFinalLineEnd) {
     EXPECT_EQ(text, "100;a;;\r\n101;;c;");
     EXPECT_EQ(Grid(ParseListFile(text)), rows);
     EXPECT_EQ(FormatListFile({}), "");
+    // A lone CR is no line end, so it reads back as it was written.
+    EXPECT_FALSE(lists::FindUnwritableCell({{"1", "a\rb"}}));
 }
 
 }  // namespace
