@@ -510,11 +510,10 @@ bool TMailingRun::RunOnPort() {
     signalRead_ = false;
     bool imeiLost = false;
     std::size_t i = 1;
-    // R17: a late answer read in the signal check or the IMEI re-read may be a write refused.
-    const auto mustEnd = [this] { return link_.Stopped || storeFailed_; };
-    for (; i <= numbers.size() && !mustEnd(); ++i) {
+    for (; i <= numbers.size() && !MustEnd(); ++i) {
         CheckSignal();
-        if (mustEnd()) break;
+        // R17: a late answer read in the signal check or the IMEI re-read may be a write refused.
+        if (MustEnd()) break;
         if (i % kIMEIEveryNumbers == 0) {
             std::string reply;
             link_.SendCommandReply("AT+CGSN\r", "OK", reply);
@@ -533,13 +532,13 @@ bool TMailingRun::RunOnPort() {
                 break;
             }
         }
-        if (mustEnd()) break;
+        if (MustEnd()) break;
         if (!MailNumber(numbers[i - 1], i == numbers.size())) break;
     }
 
     if (counters_.FirstLogID > 0) counters_.LastLogID = journal_.GetMaxLogID();
     // Only a loop that took every number says that all were sent.
-    wholeList_ = i > numbers.size() && !link_.Stopped && !storeFailed_;
+    wholeList_ = i > numbers.size() && !MustEnd();
     if (wholeList_)
         AddLog("- Все СМС разосланы -"_cp);
     else
@@ -578,7 +577,7 @@ bool TMailingRun::MailNumber(const TNumber& n, bool lastNumber) {
             // A part the modem did not take, or a stop between parts, leaves the message
             // unfinished: it counts as failed.
             failed = !MailPart(part, pdu, lastNumber && part.Completes) ||
-                     (!part.Completes && (link_.Stopped || storeFailed_));
+                     (!part.Completes && MustEnd());
         }
     }
 
@@ -592,7 +591,7 @@ bool TMailingRun::MailNumber(const TNumber& n, bool lastNumber) {
     }
     AddLog("-- next number or stop --");
     if (link_.ProcessMessages) link_.ProcessMessages();
-    return !link_.Stopped && !storeFailed_;
+    return !MustEnd();
 }
 
 bool TMailingRun::RoomForNumber(const std::string& number, std::size_t parts) {
@@ -619,8 +618,7 @@ bool TMailingRun::MailPart(const TPart& part, const std::string& pdu, bool lastO
 
 void TMailingRun::Send(const std::shared_ptr<TPartState>& state, const std::string& pdu) {
     const std::string command = "AT+CMGS=" + std::to_string(CmgsLength(pdu)) + "\r";
-    for (int attempt = 1;
-         attempt <= kAttempts && !link_.Stopped && !storeFailed_ && state->Acceptances == 0;
+    for (int attempt = 1; attempt <= kAttempts && !MustEnd() && state->Acceptances == 0;
          ++attempt) {
         if (link_.SendCommand(command, ">")) {
             if (state->Acceptances > 0) {
@@ -770,7 +768,7 @@ void TMailingRun::WaitAtEnd() {
     // R16: the run's last listen. Not on a lost port: nothing more can be read there.
     if (link_.PortLost) return;
     // The row of an answer still owed will await its report too.
-    const bool reports = !link_.Stopped && !storeFailed_ && reportRequire_;
+    const bool reports = !MustEnd() && reportRequire_;
     bool allFinal = !reports || journal_.AllReportsFinal(counters_.FirstLogID, counters_.LastLogID);
     const uint32_t start = os::GetTickCount();
     std::vector<uint64_t> awaited;

@@ -223,6 +223,8 @@ private:
     bool SetupFailed();
     void ReadNumbers(std::vector<TNumber>& numbers);
     void CheckSignal();
+    // R8, R17: a stop, or a write the database refused: nothing more is sent in this run.
+    bool MustEnd() const { return link_.Stopped || storeFailed_; }
     // One number; false when the loop must end after it.
     bool MailNumber(const TNumber& n, bool lastNumber);
     // One part: its attempts, the pause after it and its failure row; true when the modem
