@@ -23,12 +23,13 @@ void TAnswerLedger::Reset() {
     lastFiled_ = false;
 }
 
-void TAnswerLedger::BeginWait(uint64_t message) {
+void TAnswerLedger::BeginWait(uint64_t message, uint32_t sentAt) {
     // Only the PDU written just before may still be answered ahead of this one: a modem that
     // answered a later PDU is past the earlier ones.
-    pair_ = last_ != 0 && !owed_.empty() && owed_.back() == last_;
+    pair_ = last_ != 0 && !owed_.empty() && owed_.back().Message == last_;
     older_ = last_;
     last_ = current_ = message;
+    currentSentAt_ = sentAt;
     waiting_ = true;
     filed_ = settled_ = lastFiled_ = false;
     got_.clear();
@@ -44,7 +45,7 @@ void TAnswerLedger::File(uint64_t message, const TAnswer& answer) {
 
 void TAnswerLedger::FilePair() {
     filed_ = true;
-    std::erase(owed_, older_);
+    std::erase_if(owed_, [this](const TOwed& o) { return o.Message == older_; });
     const TAnswer first = got_[0], second = got_[1];
     // Two acceptances are told apart by their references; anything else goes in the order the
     // messages went.
@@ -75,9 +76,13 @@ void TAnswerLedger::EndWait() {
     if (filed_) return;
     filed_ = true;
     if (got_.empty()) {
-        owed_.push_back(current_);
+        owed_.push_back({current_, currentSentAt_});
     } else {
-        File(current_, got_[0]);  // a pair's lone answer: the older message stays owed
+        // A pair's lone answer: the older message stays owed, and the answer still to come may
+        // be the new PDU's, so it is owed as long as that one's may come.
+        for (TOwed& o : owed_)
+            if (o.Message == older_) o.AnswerFrom = currentSentAt_;
+        File(current_, got_[0]);
     }
     settled_ = true;
 }
@@ -87,7 +92,7 @@ void TAnswerLedger::Outside(const TAnswer& answer) {
         if (OnStray) OnStray(answer);
         return;
     }
-    const uint64_t message = owed_.back();
+    const uint64_t message = owed_.back().Message;
     owed_.pop_back();
     File(message, answer);
 }

@@ -16,7 +16,9 @@
 //
 // Guarantees: every answer is filed once, to one message, or reported as a stray; a message is
 // filed at most one answer; a message that got none in its wait is owed until it gets one or the
-// ledger is reset.
+// ledger is reset. An owed message's answer may come as late as its PDU's allows; when a pair's
+// lone answer went to the new message, the answer still to come may be the new PDU's, so the
+// older message is owed as long as the new PDU's answer may come.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +40,13 @@ struct TAnswer {
     os::TDateTime ReadAt = 0;
 };
 
+// A message owed an answer, and the tick of the PDU whose answer may still come for it: its own,
+// or the newer one's of a pair whose lone answer that one took.
+struct TOwed {
+    uint64_t Message = 0;
+    uint32_t AnswerFrom = 0;
+};
+
 // The pair's order by reference: true when `a` was handed out before `b` (a modem numbers the
 // messages it takes one after the other, modulo 256); false when the references cannot tell.
 bool ReferenceBefore(int a, int b);
@@ -50,8 +59,8 @@ public:
 
     // A new run: no message is owed an answer.
     void Reset();
-    // The PDU of `message` went out (a message is never named twice in a run).
-    void BeginWait(uint64_t message);
+    // The PDU of `message` went out at tick `sentAt` (a message is never named twice in a run).
+    void BeginWait(uint64_t message, uint32_t sentAt);
     // An answer read while the wait goes on.
     void InWait(const TAnswer& answer);
     // The wait has the answers it waits for.
@@ -70,17 +79,18 @@ public:
     // The answer filed to the message of the current or last wait, if any.
     const TAnswer* AnswerOfLastWait() const { return lastFiled_ ? &lastAnswer_ : nullptr; }
     // The messages owed an answer, given first to given last.
-    const std::vector<uint64_t>& Owed() const { return owed_; }
+    const std::vector<TOwed>& Owed() const { return owed_; }
 
 private:
     void File(uint64_t message, const TAnswer& answer);
     void FilePair();
 
-    std::vector<uint64_t> owed_;
+    std::vector<TOwed> owed_;
     uint64_t last_ = 0;  // the message whose PDU went out last; 0 for none
     // `filed_`: later answers of the wait go elsewhere; `settled_`: its answers are all filed.
     bool waiting_ = false, pair_ = false, filed_ = false, settled_ = false;
     uint64_t current_ = 0, older_ = 0;
+    uint32_t currentSentAt_ = 0;
     std::vector<TAnswer> got_;
     bool lastFiled_ = false;
     TAnswer lastAnswer_;

@@ -36,6 +36,7 @@ constexpr uint64_t kFlagRoomBytes = 4096;
 
 const std::string kZeroShare = "0 (0%)";
 const std::string kSendingStage = "Этап: рассылка СМС"_cp;
+const std::string kReportStage = "Этап: ожидание отчетов о доставке"_cp;
 
 // The journal's IMEI for the length of one write.
 class TWithIMEI {
@@ -539,12 +540,12 @@ bool TMailingRun::RunOnPort() {
     if (counters_.FirstLogID > 0) counters_.LastLogID = journal_.GetMaxLogID();
     // Only a loop that took every number says that all were sent.
     wholeList_ = i > numbers.size() && !MustEnd();
-    if (wholeList_)
-        AddLog("- Все СМС разосланы -"_cp);
-    else
+    if (wholeList_) AddLog("- Все СМС разосланы -"_cp);
+    WaitAtEnd();
+    // Counted after the last wait, which may still file an acceptance.
+    if (!wholeList_)
         AddLog(vcl::Format("- Рассылка остановлена: обработано %d из %d, отправлено %d -"_cp,
                            counters_.Processed, counters_.Total, counters_.Sent));
-    WaitAtEnd();
     // R11, R17: a failure, told by its box; no "run finished" beep.
     return !imeiLost && !noRoom_ && !storeFailed_;
 }
@@ -629,7 +630,7 @@ void TMailingRun::Send(const std::shared_ptr<TPartState>& state, const std::stri
                 AddLog("A write was refused: the message is called off");
             } else {
                 const uint64_t message = ++lastMessage_;
-                messages_[message] = {state, os::GetTickCount()};
+                messages_[message] = state;
                 waitedMessage_ = message;
                 link_.SendPdu(pdu, message);
                 if (link_.LastEnd == TExchangeEnd::WriteFailed) messages_.erase(message);
@@ -654,7 +655,7 @@ void TMailingRun::Pause(bool lastOfRun) {
 void TMailingRun::FileAnswer(uint64_t message, const TAnswer& answer) {
     const auto it = messages_.find(message);
     if (it == messages_.end()) return;
-    const std::shared_ptr<TPartState> state = it->second.State;
+    const std::shared_ptr<TPartState> state = it->second;
     messages_.erase(it);
     const TPart& part = state->Part;
     const bool late = message != waitedMessage_ || !link_.Answers.Waiting();
@@ -707,13 +708,12 @@ void TMailingRun::AcceptGivenUp(const std::shared_ptr<TPartState>& state, const 
 
 uint32_t TMailingRun::OwedAnswerMs(uint32_t now, std::vector<uint64_t>* awaited) const {
     uint32_t left = 0;
-    for (const uint64_t message : link_.Answers.Owed()) {
-        const auto it = messages_.find(message);
-        if (it == messages_.end()) continue;
-        const uint32_t age = os::TickDiff(it->second.SentAt, now);
+    for (const TOwed& owed : link_.Answers.Owed()) {
+        if (!messages_.contains(owed.Message)) continue;
+        const uint32_t age = os::TickDiff(owed.AnswerFrom, now);
         if (age >= kOwedAnswerMs) continue;
         left = std::max(left, kOwedAnswerMs - age);
-        if (awaited) awaited->push_back(message);
+        if (awaited) awaited->push_back(owed.Message);
     }
     return left;
 }
@@ -784,6 +784,7 @@ void TMailingRun::WaitAtEnd() {
     SetGauge(gaugeProgress_ + 1, gaugeMax_);
     std::string stage, untilText;
     uint32_t until = 0;  // the tick `untilText` names
+    bool reportWaitShown = false;
     for (;;) {
         const uint32_t now = os::GetTickCount();
         // Stop and the time set end the wait for reports; an answer still owed is waited for
@@ -791,7 +792,7 @@ void TMailingRun::WaitAtEnd() {
         const bool reportsAwaited =
             reports && !link_.Stopped && !allFinal && os::TickDiff(start, now) <= reportMs;
         if ((!reportsAwaited && owedMs == 0) || link_.PortLost) break;
-        std::string next = "Этап: ожидание отчетов о доставке"_cp;
+        std::string next = kReportStage;
         if (!reportsAwaited) {
             // Worked out again only when another message sets the end.
             if (until != now + owedMs || untilText.empty()) {
@@ -801,6 +802,7 @@ void TMailingRun::WaitAtEnd() {
             next = "Этап: ожидание ответа модема до "_cp + untilText;
         }
         if (next != stage) view_.SetStage(stage = next);
+        reportWaitShown = reportWaitShown || reportsAwaited;
         reportsApplied_ = false;
         link_.ListenPort(1000, owedMs == 0);
         SetGauge(gaugeProgress_ + 1, gaugeMax_);
@@ -812,6 +814,10 @@ void TMailingRun::WaitAtEnd() {
         if (link_.ProcessMessages) link_.ProcessMessages();
         owedMs = OwedAnswerMs(os::GetTickCount());
     }
+    // A stage with a time in it is not left showing once that time is past: the stage is the one
+    // the run would show without the wait for the answer.
+    if (!stage.empty() && stage != kReportStage)
+        view_.SetStage(reportWaitShown ? kReportStage : kSendingStage);
     const bool unanswered = std::any_of(awaited.begin(), awaited.end(),
                                         [this](uint64_t m) { return messages_.contains(m); });
     if (unanswered && !link_.PortLost)
@@ -838,8 +844,8 @@ void TMailingRun::ClosePort() {
     }
     // R16: only an exception leaves a part with neither a row nor an answer.
     std::unordered_set<const TPartState*> told;
-    for (const auto& [message, m] : messages_)
-        if (m.State->Acceptances == 0 && !m.State->GivenUp && told.insert(m.State.get()).second)
+    for (const auto& [message, state] : messages_)
+        if (state->Acceptances == 0 && !state->GivenUp && told.insert(state.get()).second)
             AddLog("No answer to the message in flight was read: it counts as not sent");
     messages_.clear();
     AddLog("====== Конец рассылки ======"_cp);

@@ -80,12 +80,15 @@
 //       lost port cut the wait short. An accepted row is stamped with the time its answer was
 //       read, a failure row with the time its part was given up.
 //       A run ends only when no answer it is owed can still come: however it ends (the whole
-//       list, Stop, a refused write, a lost IMEI; not a lost port), it listens on until each
-//       message still owed its answer got one or kOwedAnswerMs passed since its PDU, whatever
-//       Stop says; with the report wait beside it, the later of the two ends the run. So no
-//       run starts while an earlier one's answer may still come, and the purge at the port's
-//       opening (L3) drops only what no message can own. An exception that leaves a message
-//       unanswered has the answer the port's close reads filed to it.
+//       list, Stop, a refused write, a lost IMEI, no room; not a lost port), it listens on until
+//       each message still owed its answer got one or kOwedAnswerMs passed since the PDU whose
+//       answer may still come for it: its own, or, when a pair's lone answer went to the newer
+//       message, the newer one's (TOwed). Stop does not shorten it; with the report wait beside
+//       it, the later of the two ends the run. So no run starts while an earlier one's answer
+//       may still come, and the purge at the port's opening (L3) drops only what no message can
+//       own. The stage names the time this wait ends only while it lasts. A run that ends early
+//       says what it processed and sent once this wait has filed what came. An exception that
+//       leaves a message unanswered has the answer the port's close reads filed to it.
 //  R17. A number's first PDU goes out only when the database has room for what the number will
 //       write. A journal or flag write the database refuses (full, read-only, damaged) loses
 //       nothing: it is kept (kept_writes.h) and done again before the next run starts; the run
@@ -211,11 +214,6 @@ private:
         bool GivenUp = false;  // its failure row is journaled, or kept
         int FailRowID = 0;     // that row, once stored
     };
-    // A PDU given to the modem and not answered yet.
-    struct TMessage {
-        std::shared_ptr<TPartState> State;
-        uint32_t SentAt = 0;  // the tick its PDU went out
-    };
     bool ClaimList();
     bool RunClaimed();
     bool RunOnPort();
@@ -239,8 +237,8 @@ private:
     // The given-up part's failure row becomes the accepted row.
     void AcceptGivenUp(const std::shared_ptr<TPartState>& state, const TAnswer& answer);
     // R16: the milliseconds from `now` until no message of this run still owed its answer can be
-    // answered any more (kOwedAnswerMs after its PDU); 0 when none can. `awaited`, when given,
-    // gets the messages whose answers can still come.
+    // answered any more (kOwedAnswerMs after the PDU whose answer may still come for it, TOwed);
+    // 0 when none can. `awaited`, when given, gets the messages whose answers can still come.
     uint32_t OwedAnswerMs(uint32_t now, std::vector<uint64_t>* awaited = nullptr) const;
     // A report's PDU line as the link read it: stored now, or held while its row cannot be
     // told (R16).
@@ -292,8 +290,9 @@ private:
     bool signalRead_ = false;
     uint32_t signalStamp_ = 0;
     std::unordered_set<int> awaiting_;  // fully sent in this run, some row still pending
-    // R16: this run's messages not answered yet, by the name their PDU went out with.
-    std::unordered_map<uint64_t, TMessage> messages_;
+    // R16: this run's messages not answered yet (PDUs given to the modem), by the name their PDU
+    // went out with, each with its part.
+    std::unordered_map<uint64_t, std::shared_ptr<TPartState>> messages_;
     uint64_t lastMessage_ = 0;
     uint64_t waitedMessage_ = 0;     // the message whose PDU went out last
     std::vector<std::string> held_;  // report PDU lines that wait for their rows

@@ -346,7 +346,7 @@ bool TSerialLink::Exchange(const std::string& command, const std::string& expect
         }
     } ended{*this};
     if (pdu) {
-        Answers.BeginWait(message);
+        Answers.BeginWait(message, start);
         if (Answers.Pair())
             AddLog(
                 "The message before this one got no answer in its wait: two answers are "

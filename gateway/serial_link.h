@@ -56,7 +56,8 @@
 //        stays owed and the next answer lands on the next number, so references shift by one
 //        along such a stretch, and a refusal there can leave a number marked sent. The rule
 //        stays: a lone answer is the newer message's, which is right in the usual case, where
-//        the older message was lost.
+//        the older message was lost. The older message is owed as long as the newer one's
+//        answer may come (TOwed), so the run's end still waits for that answer.
 //  L7. What the modem has sent already is read, before a command is judged timed out (L1) and
 //      before the port is closed: until a read comes back empty with the receive buffer ending
 //      in a complete line, or half a second after its last byte when it does not, for at most

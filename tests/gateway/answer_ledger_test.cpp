@@ -9,10 +9,11 @@ namespace {
 using gateway::TAnswer;
 using gateway::TAnswerLedger;
 
-// Plays a script of steps: "B2" the PDU of message 2 goes out, "E" its wait ends, "A5" / "R" an
-// acceptance with reference 5 / a refusal read in the wait, "O5" / "OR" the same read outside
-// any wait, "X" a new run. Returns what was filed, as "message:MR" ("message:R" for a refusal,
-// "-:MR" for a stray), in the order it was filed.
+// Plays a script of steps: "B2" the PDU of message 2 goes out (at tick 2), "E" its wait ends,
+// "A5" / "R" an acceptance with reference 5 / a refusal read in the wait, "O5" / "OR" the same
+// read outside any wait, "X" a new run, "W" what is owed. Returns what was filed, as "message:MR"
+// ("message:R" for a refusal, "-:MR" for a stray), in the order it was filed, and for "W" each
+// owed message as "message@tick", the tick of the PDU whose answer may still come for it.
 std::string Play(const std::string& script) {
     TAnswerLedger ledger;
     std::string out;
@@ -30,7 +31,7 @@ std::string Play(const std::string& script) {
                                    : TAnswer{true, rest.empty() ? 256 : std::stoi(rest), ""};
         switch (step[0]) {
             case 'B':
-                ledger.BeginWait(std::stoull(rest));
+                ledger.BeginWait(std::stoull(rest), static_cast<uint32_t>(std::stoul(rest)));
                 break;
             case 'E':
                 ledger.EndWait();
@@ -44,6 +45,10 @@ std::string Play(const std::string& script) {
                 break;
             case 'X':
                 ledger.Reset();
+                break;
+            case 'W':
+                for (const gateway::TOwed& o : ledger.Owed())
+                    add(std::to_string(o.Message) + "@" + std::to_string(o.AnswerFrom));
                 break;
         }
     }
@@ -67,6 +72,9 @@ TEST(AnswerLedger, L6_AnAnswerBelongsToAMessageThatAwaitsItOrToNobody) {
         {"a pair with a refusal goes in order", "B1 E B2 A6 R E", "1:6 2:R"},
         {"a pair with an unreadable reference", "B1 E B2 A A5 E", "1:256 2:5"},
         {"a pair's lone answer is the new one's", "B1 E B2 A6 E O7", "2:6 1:7"},
+        // The lone answer may have been the older one's: the answer to come may be the new PDU's.
+        {"owed from its own PDU, or from the new one of its pair", "B1 E B2 E W X B1 E B2 A6 E W",
+         "1@1 2@2 2:6 1@2"},
         {"the last owed first", "B1 E B2 E O5 O6", "2:5 1:6"},
         {"only the PDU just before makes a pair", "B1 E B2 A5 E B3 A6 E O7", "2:5 3:6 1:7"},
         {"a refusal outside goes to the owed", "B1 E OR O5", "1:R -:5"},

@@ -250,6 +250,49 @@ TEST_F(MailingWindow, R1_StopMakesTheWindowClosableAndEscapeThenClosesIt) {
     EXPECT_EQ(rig.boxes[0].caption, "Вопрос"_cp);
 }
 
+// R1, R16: after Stop, the run still waits for the answer the modem owes; Закрыть or the close
+// box chosen in that wait closes the window once the wait is over and the answer filed, and the
+// stage then names no time that is past.
+TEST_F(MailingWindow, R1_ACloseChosenInTheWaitForAnOwedAnswerClosesTheWindowWhenTheWaitEnds) {
+    for (const bool closeBox : {false, true}) {
+        SCOPED_TRACE(closeBox ? "the close box" : "Закрыть"_cp);
+        const int list = SaveList({{"79161000001"}, {"79161000002"}});
+        const auto pdus = [&] {
+            return static_cast<int>(modem.modem.accepted().size() + modem.modem.rejected().size());
+        };
+        modem.modem.AddRule(
+            {"PDU", vmodem::Rule::Kind::Late, 0, 150000, -1, "", 0, pdus() + 1, true});
+        rig.Then(
+            "the window", [&] { return Shown(); }, [&] { rig.Click(form->btnStart); });
+        rig.Then(
+            "the wait for the answer",
+            [&] { return Caption(form->labStage) == "Этап: ожидание ответа модема"_cp; },
+            [&] { rig.Click(form->btnStop); });
+        rig.Then(
+            "the run's wait for the answer",
+            [&] {
+                return Caption(form->labStage).starts_with("Этап: ожидание ответа модема до"_cp);
+            },
+            [&] {
+                if (closeBox)
+                    win::PostMessageA(form->Handle(), win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
+                else
+                    rig.Click(form->btnClose);
+            });
+        rig.Then(
+            "the close chosen", [] { return true; },
+            [&] {
+                EXPECT_TRUE(Shown());
+                EXPECT_FALSE(Processed()[Processed().size() - 2]);
+            });
+        Open(list);
+        EXPECT_TRUE(rig.ScriptDone());
+        EXPECT_FALSE(Shown());
+        EXPECT_TRUE(Processed()[Processed().size() - 2]);
+        EXPECT_EQ(Caption(form->labStage), "Этап: рассылка СМС"_cp);
+    }
+}
+
 // A write the database refused is stored by the window's retry once the database takes it again:
 // after the run that kept it ended with its box, or by an exception (a journal read that fails).
 TEST_F(MailingWindow, R3_WritesTheDatabaseRefusedAreStoredWhenItTakesThemAgain) {

@@ -961,25 +961,37 @@ TEST(MailingRunRules, R16_AnExceptionWithAPartInFlightFilesItsAnswerToThatPart) 
     }
 }
 
+// The journal's send time of row `id`.
+os::TDateTime SendTime(RunRig& r, int id) {
+    const auto rs = r.Db().QueryRaw("select SendTime from NumberLog where ID=?1", {sql::Value(id)});
+    const auto time = sql::TextToDateTime(rs.At(0, 0).Text());
+    return time ? *time : 0;
+}
+
 // R16: however a run ends, but for a lost port, it listens on until the answer it is owed comes
 // or four minutes after that message's PDU have passed, reports asked for or not, whatever the
-// report wait is set to and Stop says; the answer is filed to its own message, and the list
+// report wait is set to and Stop says; the answer is filed to its own message, with the time it
+// came, and counted in the run's summary; the stage then names no time that is past; and the list
 // continued afterwards sends that number nothing more.
 TEST(MailingRunRules, R16_ARunEndsOnlyWhenNoAnswerItIsOwedCanStillCome) {
-    enum End { WholeList, StopInWait, StopBetween, RefusedWrite };
+    enum End { WholeList, StopInWait, StopBetween, RefusedWrite, NoRoom, LostIMEI };
     const struct {
         const char* name;
         End end;
+        int numbers;
         int late;        // the owed PDU, counted from 1 among all
         int lateNumber;  // its number, from 1
     } ends[] = {
-        {"the whole list", WholeList, 4, 2},
-        {"Стоп in its PDU's wait", StopInWait, 1, 1},
-        {"Стоп between numbers", StopBetween, 3, 1},
-        {"a refused write", RefusedWrite, 3, 1},
+        {"the whole list", WholeList, 2, 4, 2},
+        {"Стоп in its PDU's wait", StopInWait, 2, 1, 1},
+        {"Стоп between numbers", StopBetween, 2, 3, 1},
+        {"a refused write", RefusedWrite, 2, 3, 1},
+        {"no room for the next number", NoRoom, 2, 3, 1},
+        {"the IMEI lost at the tenth number", LostIMEI, 10, 11, 9},
     };
     const std::string awaiting = "Этап: ожидание ответа модема"_cp;
     const std::string awaitingUntil = awaiting + " до "_cp;
+    const std::string reportStage = "Этап: ожидание отчетов о доставке"_cp;
     for (const auto& e : ends)
         for (const bool reports : {true, false})
             for (const int waitMins : {1, 5})
@@ -991,11 +1003,14 @@ TEST(MailingRunRules, R16_ARunEndsOnlyWhenNoAnswerItIsOwedCanStillCome) {
                     r.settings.ReportRequire = reports;
                     r.settings.ReportWaitForMins = waitMins;
                     OweAnAnswer(r, e.late, lateMs);
-                    r.SaveNumbers(2, "text");
+                    if (e.end == LostIMEI)
+                        r.link.modem.AddRule(
+                            {"AT+CGSN", vmodem::Rule::Kind::Error, 0, 0, 1, "", 1});
+                    r.SaveNumbers(e.numbers, "text");
                     uint64_t pduAt = 0;
                     os::TDateTime pduTime = 0;
                     std::string until;  // the stage that names the end of the wait
-                    bool acted = false;
+                    bool acted = false, reportWaitShown = false;
                     r.pump = [&] {
                         const int n = Pdus(r);
                         if (pduAt == 0 && n == e.late) {
@@ -1004,47 +1019,65 @@ TEST(MailingRunRules, R16_ARunEndsOnlyWhenNoAnswerItIsOwedCanStillCome) {
                         }
                         if (until.empty() && r.view.stage.rfind(awaitingUntil, 0) == 0)
                             until = r.view.stage.substr(awaitingUntil.size());
+                        reportWaitShown = reportWaitShown || r.view.stage == reportStage;
                         if (acted) return;
                         if (e.end == StopInWait || e.end == RefusedWrite)
                             acted = n == e.late && r.view.stage == awaiting;
-                        else if (e.end == StopBetween)
+                        else if (e.end == StopBetween || e.end == NoRoom)
                             acted = r.view.processed == "1 (50%)";
                         if (!acted) return;
-                        if (e.end == RefusedWrite)
-                            gateway_test::LimitGrowth(r.Db(), true);
+                        if (e.end == RefusedWrite || e.end == NoRoom)
+                            gateway_test::LimitGrowth(r.Db(), e.end == RefusedWrite);
                         else
                             r.run.btnStopClick();
                     };
                     r.Start();
                     r.pump = nullptr;
-                    EXPECT_EQ(acted, e.end != WholeList);
+                    EXPECT_EQ(acted, e.end != WholeList && e.end != LostIMEI);
+                    EXPECT_EQ(r.view.boxes.size(),
+                              e.end >= RefusedWrite ? 1u : 0u);  // a stop is no error
                     EXPECT_LE(Ms(r), pduAt + gateway::kOwedAnswerMs + 2000);
                     EXPECT_EQ(r.link.Count("An answer owed to a message did not come within four "
                                            "minutes of its PDU"),
                               lateMs > 0 ? 0 : 1);
                     // An early end leaves the gauge on what was processed, not on the seconds
-                    // waited; the whole list fills it.
+                    // waited, and its summary counts what the wait filed; the whole list fills the
+                    // gauge.
                     if (e.end == WholeList) {
                         EXPECT_EQ(r.view.progress, r.view.max);
+                        EXPECT_EQ(r.link.Count("- Все СМС разосланы -"_cp), 1);
                     } else {
-                        EXPECT_EQ(r.view.progress, 1);
-                        EXPECT_EQ(r.view.max, 2);
+                        EXPECT_EQ(r.view.progress, e.lateNumber);
+                        EXPECT_EQ(r.view.max, e.numbers);
+                        EXPECT_EQ(
+                            r.link.Count(vcl::Format(
+                                "- Рассылка остановлена: обработано %d из %d, отправлено %d -"_cp,
+                                e.lateNumber, e.numbers, e.lateNumber - (lateMs > 0 ? 0 : 1))),
+                            1);
                     }
-                    // The stage named when the wait for the answer ends.
+                    // The stage named when the wait for the answer ends, and not once it is over.
                     const auto named = sql::DisplayTextToDateTime(
                         vcl::FormatDateTime("dd.mm.yyyy ", pduTime) + until);
                     ASSERT_TRUE(named) << until;
                     EXPECT_NEAR((*named - pduTime) * 86400.0, gateway::kOwedAnswerMs / 1000.0, 1.5);
-                    if (e.end == RefusedWrite) {
-                        EXPECT_FALSE(r.run.Kept().Empty());
+                    EXPECT_EQ(r.view.stage,
+                              reportWaitShown ? reportStage : "Этап: рассылка СМС"_cp);
+                    if (e.end == RefusedWrite || e.end == NoRoom) {
+                        EXPECT_EQ(r.run.Kept().Empty(), e.end == NoRoom);
                         r.Db().ExecuteRaw("PRAGMA max_page_count=1073741823");
                         r.Db().ExecuteRaw("delete from NumberLog where NumID=-1");
                         EXPECT_TRUE(r.run.Kept().Retry());
                     }
+                    // The given-up part's failure row became the accepted row, stamped when the
+                    // modem answered.
                     const auto rows = AcceptedRows(r, e.lateNumber);
                     ASSERT_EQ(rows.size(), lateMs > 0 ? 1u : 0u);
                     if (lateMs > 0) {
                         EXPECT_TRUE(OwnReference(r, rows[0]));
+                        EXPECT_NEAR(
+                            (SendTime(r, rows[0].id) - r.link.modem.accepted().back().localTime) *
+                                86400.0,
+                            0.0, 1.0);
                     }
                     EXPECT_EQ(r.Processed()[static_cast<std::size_t>(e.lateNumber - 1)],
                               lateMs > 0);
@@ -1054,9 +1087,50 @@ TEST(MailingRunRules, R16_ARunEndsOnlyWhenNoAnswerItIsOwedCanStillCome) {
                     if (std::all_of(processed.begin(), processed.end(), [](bool p) { return p; }))
                         r.view.answers.push_back(gateway::kIdNo);
                     r.Start();
-                    EXPECT_EQ(Phones(r, 2), (std::vector<int>{1, 1}));
-                    EXPECT_EQ(r.Processed(), (std::vector<bool>{true, true}));
+                    EXPECT_EQ(Phones(r, e.numbers), std::vector<int>(e.numbers, 1));
+                    EXPECT_EQ(r.Processed(), std::vector<bool>(e.numbers, true));
                 }
+}
+
+// R16: a network that answers every message 150 s late, over a modem that answers other
+// commands meanwhile. The first PDU's answer comes in the retry's wait and is filed to the retry;
+// the first PDU stays owed, and the answer still to come may be the retry's, so the run awaits
+// it as long as the retry's answer may come. Both SMS the modem took are journaled, each with its
+// own reference; a list stopped after that number and continued at once marks no number whose
+// message the network refused.
+TEST(MailingRunRules, R16_AMessageLeftOwedByAPairsLoneAnswerIsAwaitedAsLongAsTheNewerOnes) {
+    using K = vmodem::Rule::Kind;
+    for (const bool stopAfterFirst : {false, true})
+        for (const bool reports : {true, false}) {
+            SCOPED_TRACE(std::string(stopAfterFirst ? "stopped after number 1" : "one number") +
+                         (reports ? ", with reports" : ", without"));
+            RunRig r;
+            r.settings.ReportRequire = reports;
+            for (const int nth : {1, 2})
+                r.link.modem.AddRule({"PDU", K::Late, 0, 150000, -1, "", 0, nth, true});
+            const int numbers = stopAfterFirst ? 2 : 1;
+            r.SaveNumbers(numbers, "text");
+            r.pump = [&] {
+                if (stopAfterFirst && r.view.processed == "1 (50%)" && !r.link.link.Stopped)
+                    r.run.btnStopClick();
+            };
+            r.Start();
+            r.pump = nullptr;
+            const auto& accepted = r.link.modem.accepted();
+            ASSERT_EQ(accepted.size(), 2u);
+            EXPECT_LE(Ms(r), accepted[1].atMs - 150000 + gateway::kOwedAnswerMs + 2000);
+            const auto rows = AcceptedRows(r, 1);
+            ASSERT_EQ(rows.size(), 2u);
+            EXPECT_NE(rows[0].mr, rows[1].mr);
+            for (const auto& row : rows)
+                EXPECT_TRUE(OwnReference(r, row));
+            if (!stopAfterFirst) continue;
+            // Continued at once; the network refuses every message from now on, 40 s late.
+            r.link.modem.AddRule({"PDU", K::CmsError, 500, 40000, -1, "", 0, 0, true});
+            r.Start();
+            EXPECT_TRUE(AcceptedRows(r, 2).empty());
+            EXPECT_EQ(r.Processed(), (std::vector<bool>{true, false}));
+        }
 }
 
 // R17: a late answer whose filing the database refuses (read-only now), read wherever the run is:

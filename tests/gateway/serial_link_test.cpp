@@ -312,7 +312,8 @@ TEST(LinkPdu, L6_AnAnswerPastTheBoundIsFiledToItsMessageAndEndsNoOtherCommand) {
         ASSERT_TRUE(rig.link.SendCommand("AT+CMGS=16\r", ">"));
         EXPECT_FALSE(rig.link.SendPdu(kAbcPdu, 1));
         EXPECT_EQ(rig.link.LastEnd, gateway::TExchangeEnd::TimedOut);
-        ASSERT_EQ(rig.link.Answers.Owed(), std::vector<uint64_t>{1});
+        ASSERT_EQ(rig.link.Answers.Owed().size(), 1u);
+        EXPECT_EQ(rig.link.Answers.Owed()[0].Message, 1u);
         if (refused) {
             rig.link.ListenPort(10000);
         } else {

@@ -366,8 +366,10 @@ void Engine::Inject(std::string text, uint64_t atMs) {
     Queue(std::move(text), atMs, true);
 }
 
-void Engine::DiscardOutput() {
-    out_.clear();
+void Engine::DiscardOutput(uint64_t nowMs) {
+    SendDueReports(nowMs);
+    while (!out_.empty() && out_.front().dueMs <= nowMs)
+        out_.pop_front();
 }
 
 int Engine::Zone() const {

@@ -109,8 +109,9 @@ public:
     std::string TakeOutput(uint64_t nowMs, std::size_t max);
     // When the next output is due (kNever when nothing is planned).
     uint64_t NextEventMs() const;
-    // Drops what is waiting to go out (the host purged its port).
-    void DiscardOutput();
+    // The host purged its port at `nowMs`: what the modem has sent by then is dropped; what it has
+    // not sent yet (a late answer, a report to come) still comes.
+    void DiscardOutput(uint64_t nowMs);
     // Unasked text, sent at `atMs` as a piece of its own.
     void Inject(std::string text, uint64_t atMs);
 

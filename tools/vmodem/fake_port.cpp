@@ -28,7 +28,7 @@ bool FakePort::Open(const std::string& name, os::PortStep& failed, os::SysError&
     openedName_ = name;
     ++opens_;
     open_ = true;
-    engine_.DiscardOutput();  // the purge
+    engine_.DiscardOutput(NowMs());  // the purge
     return true;
 }
 

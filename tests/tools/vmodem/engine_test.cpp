@@ -271,11 +271,15 @@ TEST(VirtualModemReports, FaultyReportsAreOnesTheProgramSkips) {
     EXPECT_EQ(gateway::DecodeStatusReport(r.modem.reportsSent()[0]).MR, 17 ^ 0x80);
 }
 
-TEST(VirtualModem, DiscardsPendingOutputWhenThePortIsPurged) {
+// A purge drops what the modem has sent; what it has not sent yet still comes, as on a real port.
+TEST(VirtualModem, APurgeDropsOnlyWhatTheModemHasSent) {
     Session s;
-    s.modem.Receive("AT\r", 0);
-    s.modem.DiscardOutput();
-    EXPECT_EQ(s.modem.TakeOutput(1000, 4096), "");
+    s.modem.Receive("AT\r", 0);  // answered 10 ms later
+    s.modem.DiscardOutput(5);
+    EXPECT_NE(s.modem.TakeOutput(20, 4096).find("OK"), std::string::npos);
+    s.modem.Receive("AT\r", 100);
+    s.modem.DiscardOutput(200);
+    EXPECT_EQ(s.modem.TakeOutput(300, 4096), "");
     EXPECT_EQ(s.modem.NextEventMs(), vmodem::kNever);
 }
 
