@@ -360,8 +360,8 @@ int TformMain::Message(const std::string& text, const std::string& caption, unsi
     return vcl::Application()->MessageBox(text, caption, flags);
 }
 
-void TformMain::ShowListBusy() {
-    Message(ListBusyText(listName_), "Внимание"_cp, win::MB_ICONHAND);
+void TformMain::ShowListBusy(const std::string& name) {
+    Message(ListBusyText(name), "Внимание"_cp, win::MB_ICONHAND);
 }
 
 void TformMain::ShowForMailing(const std::string& imei, os::TDateTime startTime) {
@@ -651,13 +651,16 @@ bool TformMain::CheckExportable(const std::vector<TListRow>& rows) {
     if (!cell) return true;
     // Rule 8: the row and column as the grid numbers and names them.
     const bool separator = cell->splitter == ';';
-    Message(vcl::Format("Значение в строке №%d, в столбце \"%s\", содержит %s,\r"
-                        "который в файле разделяет %s.\r"
+    const std::string why = cell->splitter
+                                ? vcl::Format("содержит %s,\rкоторый в файле разделяет %s."_cp,
+                                              separator ? "знак \";\""_cp : "перевод строки"_cp,
+                                              separator ? "значения"_cp : "строки"_cp)
+                                : "при импорте не будет прочитано так,\rкак записано: файл будет "
+                                  "принят за текст в кодировке UTF-8."_cp;
+    Message(vcl::Format("Значение в строке №%d, в столбце \"%s\", %s\r"
                         "Исправьте значение: список не экспортирован, файл не записан."_cp,
                         static_cast<int>(cell->row) + 1,
-                        ColumnCaption(static_cast<int>(cell->column) + 1),
-                        separator ? "знак \";\""_cp : "перевод строки"_cp,
-                        separator ? "значения"_cp : "строки"_cp),
+                        ColumnCaption(static_cast<int>(cell->column) + 1), why),
             "Ошибка"_cp, win::MB_ICONHAND);
     return false;
 }
@@ -731,8 +734,10 @@ void TformMain::btnSaveClick(vcl::TObject*) {
 }
 
 void TformMain::SaveAs(const std::string& name) {
+    // The window takes the name only once the list is stored: after a refused or failed save
+    // it stays on its own list, lest a later start write this grid over the one refused.
+    if (storage_.SaveList(name) == TListStorage::TSaveResult::ListBusy) return ShowListBusy(name);
     SetListName(name);
-    if (storage_.SaveList(listName_) == TListStorage::TSaveResult::ListBusy) ShowListBusy();
 }
 
 void TformMain::btnStartClick(vcl::TObject*) {
@@ -750,7 +755,7 @@ void TformMain::btnStartClick(vcl::TObject*) {
             return;
         if (IsListActiveByName(DataSets(), listName_) ||
             storage_.SaveList(listName_) == TListStorage::TSaveResult::ListBusy)
-            return ShowListBusy();
+            return ShowListBusy(listName_);
     }
     const TListInfo* info = storage_.FindList(listName_);
     if (!info) return notSaved();

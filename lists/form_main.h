@@ -21,10 +21,11 @@
 //     and is left as it was found whichever way its close query ends.
 //  7. A list this copy keeps in use for such writes is refused with that reason, not as one
 //     being mailed.
-//  8. An export writes a file that imports back as the same grid, or nothing: a value holding
-//     ";" or a line break, which the file would split, is refused before a file is asked for,
-//     the box naming its row and column as the grid shows them; a file already there keeps its
-//     bytes.
+//  8. An export writes a file that imports back as the same grid, or nothing: before a file is
+//     asked for, and again before it is written, the text is read as an import would read it;
+//     a value that would not come back (one holding ";" or a line break, which the file would
+//     split, or one whose letters would make the whole file read as UTF-8) is refused, the box
+//     naming its row and column as the grid shows them; a file already there keeps its bytes.
 #pragma once
 
 #include <string>
@@ -77,8 +78,8 @@ public:
     std::string TemplateText() const override;
 
     // What load and save do with the name the chooser gave: the stored list of that name into
-    // the editor, and the editor stored as that list (refused, with the message, while a run
-    // holds it).
+    // the editor, and the editor stored as that list (refused, with the message naming it,
+    // while a run holds it). The window takes the name only once the list is stored.
     void LoadList(const std::string& name);
     void SaveAs(const std::string& name);
 
@@ -199,7 +200,7 @@ private:
     std::vector<TListRow> GridRows() const;
     // True when the rows can be exported; else the box of rule 8 is shown.
     bool CheckExportable(const std::vector<TListRow>& rows);
-    void ShowListBusy();
+    void ShowListBusy(const std::string& name);
     // The chooser of a stored list: true with `name` set when the operator confirmed.
     bool ChooseList(bool load, std::string& name);
 

@@ -37,6 +37,11 @@ bool LooksLikeUtf8(std::string_view s) {
     return valid > 0 && valid >= 2 * damaged;
 }
 
+// Whether a file's text is read as UTF-8 (rule 4).
+bool ReadAsUtf8(std::string_view text) {
+    return text.starts_with(kBom) || LooksLikeUtf8(text);
+}
+
 // UTF-8 to cp1251; a damaged sequence, or a character without a cp1251 byte, names its line.
 std::string FromUtf8(std::string_view s) {
     std::string out;
@@ -87,10 +92,8 @@ TListRow SplitLine(std::string_view line, std::size_t fieldCount) {
 
 TListFile ParseListFile(std::string_view text) {
     std::string converted;
-    if (text.starts_with(kBom)) {
-        converted = FromUtf8(text.substr(kBom.size()));
-        text = converted;
-    } else if (LooksLikeUtf8(text)) {
+    if (ReadAsUtf8(text)) {
+        if (text.starts_with(kBom)) text.remove_prefix(kBom.size());
         converted = FromUtf8(text);
         text = converted;
     }
@@ -137,10 +140,16 @@ TListFile ParseListFile(std::string_view text) {
 }
 
 std::optional<TUnwritableCell> FindUnwritableCell(const std::vector<TListRow>& rows) {
+    // Read as UTF-8, every non-ASCII sequence becomes one byte or an error, and none joins bytes
+    // across the ASCII separators: then no cell holding such a byte comes back.
+    const bool utf8 = ReadAsUtf8(FormatListFile(rows));
+    auto nonAscii = [](char ch) { return static_cast<unsigned char>(ch) >= 0x80; };
     for (std::size_t r = 0; r < rows.size(); ++r)
         for (std::size_t c = 0; c < rows[r].size(); ++c) {
-            const std::size_t at = rows[r][c].find_first_of(";\n");
-            if (at != std::string::npos) return TUnwritableCell{r, c, rows[r][c][at]};
+            const std::string& cell = rows[r][c];
+            const std::size_t at = cell.find_first_of(";\n");
+            if (at != std::string::npos) return TUnwritableCell{r, c, cell[at]};
+            if (utf8 && std::ranges::any_of(cell, nonAscii)) return TUnwritableCell{r, c, 0};
         }
     return std::nullopt;
 }

@@ -15,10 +15,13 @@
 //  4. The file is cp1251. A file that begins with the UTF-8 byte-order mark, or whose non-ASCII
 //     bytes are at least two thirds valid UTF-8 sequences, is UTF-8 and is converted first; a
 //     damaged sequence, or a character cp1251 has no byte for, is an error naming its line, and
-//     then no row is given at all.
-//  5. Written back, every cell is followed by ";", lines are joined by CR LF and the last one
-//     has no line end. Nothing is quoted, so a cell holding ";" or LF would be split when read
-//     again: such rows cannot be written (FindUnwritableCell), and nothing is.
+//     then no row is given at all. The guess is made once, over the whole text.
+//  5. Written back, every cell is followed by ";", lines are joined by CR LF, the last one has
+//     no line end, and the text stays cp1251. Rows are written only when that text reads back
+//     as them (FindUnwritableCell), else nothing is. Nothing is quoted, so a cell holding ";"
+//     or LF would be split; and text that rule 4 takes for UTF-8 (a capital followed by a dash,
+//     "№", "«" or "ё" where no other letter says cp1251, or a first cell beginning with the
+//     byte-order mark's bytes) gives back no cell that holds a non-ASCII byte.
 #pragma once
 
 #include <optional>
@@ -41,10 +44,11 @@ struct TListFile {
 // 4 (the message names the line) and 6.
 TListFile ParseListFile(std::string_view text);
 
-// A cell that the written text would not give back (rule 5), by its indexes from 0.
+// The first cell that the written text would not give back (rule 5), by its indexes from 0.
+// The rows are a grid's: all of one length, at least one cell.
 struct TUnwritableCell {
     std::size_t row = 0, column = 0;
-    char splitter = ';';  // ';' or '\n'
+    char splitter = ';';  // ';' or '\n' that it holds, or 0 when the text would be read as UTF-8
 };
 std::optional<TUnwritableCell> FindUnwritableCell(const std::vector<TListRow>& rows);
 

@@ -316,6 +316,27 @@ TEST(MainWindow, Rule8ExportWritesWhatImportReadsBackOrNothing) {
     ASSERT_TRUE(f->ImportFromFile(out));
     EXPECT_EQ(rig.Cells(), before);
     EXPECT_THROW(f->ExportToFile(rig.dir / "no/such/folder.csv"), vcl::EFCreateError);
+
+    // Letters that would make the whole file read as UTF-8: the first value that would not come
+    // back is named and the file kept; Russian text with "ё", dashes and quotes comes back.
+    const std::string utf8 =
+        ", при импорте не будет прочитано так,\r\nкак записано: файл будет принят за текст в "
+        "кодировке UTF-8.\r\nИсправьте значение: список не экспортирован, файл не записан."_cp;
+    for (const auto& [rows, named] : std::vector<std::pair<Rows, std::string>>{
+             {{{"+79161000001", "Т–34"_cp, "1"}, {"2", "", "Рё"_cp}}, "1, в столбце \"N1\""_cp},
+             {{{"2", "", ""}, {"1", "", "Рё"_cp}}, "2, в столбце \"N2\""_cp},
+             {{{"п»ї1"_cp, "", ""}, {"2", "", ""}}, "1, в столбце \"Номер\""_cp},
+             {{{"1", "Семён Рёрих"_cp, "Т–34 «Победа»"_cp}, {"2", "", "№5"_cp}}, ""}}) {
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 3; ++c)
+                f->grid->SetCells(c + 1, r + 1, rows[r][c]);
+        const std::size_t shown = rig.boxes.size();
+        EXPECT_EQ(f->ExportToFile(out), named.empty());
+        EXPECT_EQ(rig.boxes.size() > shown ? rig.boxes.back().text : "",
+                  named.empty() ? "" : "Значение в строке №"_cp + named + utf8);
+        ASSERT_TRUE(f->ImportFromFile(out));
+        EXPECT_EQ(rig.Cells(), named.empty() ? rows : before);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Lists as semicolon-separated text: field counts, line ends, encodings and the written form.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "lists/list_file.h"
 #include "platform/os/cp_literal.h"
 #include "platform/os/files.h"
@@ -131,6 +133,25 @@ TEST(ListFile, Rule5WrittenWithASeparatorAfterEveryCellAndNoFinalLineEnd) {
     EXPECT_EQ(FormatListFile({}), "");
     // A lone CR is no line end, so it reads back as it was written.
     EXPECT_FALSE(lists::FindUnwritableCell({{"1", "a\rb"}}));
+}
+
+// Grids of the bytes that matter (separators, cp1251 letters, bytes 0x80..0xBF, the byte-order
+// mark's): the rows written read back as they were, and those refused would not.
+TEST(ListFile, Rule5WhatIsWrittenReadsBackAndWhatIsRefusedWouldNot) {
+    const std::string bytes = "a;\n\r\xC0\xD0\xD2\xE0\xB8\x96\xB9\xEF\xBB\xBF";
+    std::mt19937 random(1);
+    for (int k = 0; k < 20000; ++k) {
+        Rows rows(1 + random() % 3, lists::TListRow(1 + random() % 3));
+        for (auto& row : rows)
+            for (auto& cell : row)
+                for (auto n = random() % 4; n > 0; --n)
+                    cell += bytes[random() % bytes.size()];
+        Rows back;
+        try {
+            back = Grid(ParseListFile(FormatListFile(rows)));
+        } catch (const vcl::EConvertError&) {}
+        EXPECT_EQ(back == rows, !lists::FindUnwritableCell(rows)) << FormatListFile(rows);
+    }
 }
 
 }  // namespace

@@ -98,21 +98,36 @@ TEST(StartMailing, AChangedListIsSavedFirstOnlyWhenTheOperatorSaysYes) {
     EXPECT_EQ(rig.Count("select count(*) from List"), 1);
 }
 
+// Another copy mails "Клиенты": this one's own list saved under that name is refused, the
+// window staying on its own list (else its next start would offer to write over the one
+// mailed), and so is a change to the list itself on start.
 TEST(StartMailing, AListInUseIsNeitherSavedNorStarted) {
     MainWindowRig rig;
     TypeList(rig);
     rig.form->SaveAs("Клиенты"_cp);
     rig.Exec("update List set Active = 1");
     rig.form->memoTextSMS->SetText("Другой текст"_cp);
+    rig.form->SaveAs("Свой"_cp);
+    rig.form->SaveAs("клиенты"_cp);
+    ASSERT_EQ(rig.boxes.size(), 1u);
+    EXPECT_EQ(rig.boxes[0].text,
+              "Список \"клиенты\" нельзя изменять, т.к. по нему идет рассылка."_cp);
+    EXPECT_EQ(rig.form->StatusBar->Panels()->Items(0)->Text(), "Имя списка: Свой"_cp);
+    EXPECT_TRUE(Start(rig));
+
+    rig.form->LoadList("Клиенты"_cp);
+    rig.form->memoTextSMS->SetText("Другой текст"_cp);
     rig.answers = {win::IDYES};
     EXPECT_FALSE(Start(rig));
-    ASSERT_EQ(rig.boxes.size(), 2u);
-    EXPECT_EQ(rig.boxes[1].caption, "Внимание"_cp);
-    EXPECT_EQ(rig.boxes[1].text,
+    ASSERT_EQ(rig.boxes.size(), 3u);
+    EXPECT_EQ(rig.boxes[2].caption, "Внимание"_cp);
+    EXPECT_EQ(rig.boxes[2].text,
               "Список \"Клиенты\" нельзя изменять, т.к. по нему идет рассылка."_cp);
-    rig.form->SaveAs("клиенты"_cp);
-    EXPECT_EQ(rig.boxes.size(), 3u);
     EXPECT_EQ(rig.Count("select count(*) from List where TextSMS = 'Здравствуйте, [№1]!'"), 1);
+    // A save that fails leaves the name as it was, too.
+    rig.Exec("create trigger refuse before insert on List begin select raise(abort, 'x'); end");
+    EXPECT_THROW(rig.form->SaveAs("Новый"_cp), std::exception);
+    EXPECT_EQ(rig.form->ListName(), "Клиенты"_cp);
 }
 
 TEST(StartMailing, LoadingTakesTheStoredListOrNothing) {
