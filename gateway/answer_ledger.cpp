@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/os/clock.h"
+
 namespace gateway {
 
 bool ReferenceBefore(int a, int b) {
@@ -27,6 +29,9 @@ void TAnswerLedger::BeginWait(uint64_t message, uint32_t sentAt) {
     // Only the PDU written just before may still be answered ahead of this one: a modem that
     // answered a later PDU is past the earlier ones.
     pair_ = last_ != 0 && !owed_.empty() && owed_.back().Message == last_;
+    // Its wait may take an owed message's answer in place of its own, which then comes later.
+    for (TOwed& o : owed_)
+        if (os::TickDiff(o.AnswerFrom, sentAt) < kOwedAnswerMs) o.AnswerFrom = sentAt;
     older_ = last_;
     last_ = current_ = message;
     currentSentAt_ = sentAt;
@@ -78,10 +83,7 @@ void TAnswerLedger::EndWait() {
     if (got_.empty()) {
         owed_.push_back({current_, currentSentAt_});
     } else {
-        // A pair's lone answer: the older message stays owed, and the answer still to come may
-        // be the new PDU's, so it is owed as long as that one's may come.
-        for (TOwed& o : owed_)
-            if (o.Message == older_) o.AnswerFrom = currentSentAt_;
+        // A pair's lone answer: the older message stays owed, from the new PDU (BeginWait).
         File(current_, got_[0]);
     }
     settled_ = true;

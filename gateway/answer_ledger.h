@@ -16,9 +16,11 @@
 //
 // Guarantees: every answer is filed once, to one message, or reported as a stray; a message is
 // filed at most one answer; a message that got none in its wait is owed until it gets one or the
-// ledger is reset. An owed message's answer may come as late as its PDU's allows; when a pair's
-// lone answer went to the new message, the answer still to come may be the new PDU's, so the
-// older message is owed as long as the new PDU's answer may come.
+// ledger is reset. An owed message's answer may come kOwedAnswerMs after its PDU. Any later PDU's
+// wait may take that answer in place of its own, which is then the one still to come: so every
+// PDU written while an owed message's answer may still come restarts that message's bound from
+// itself (TOwed), and along a stretch of late answers the last owed message is awaited until no
+// PDU's answer can come any more.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +31,14 @@
 #include "platform/os/date_time.h"
 
 namespace gateway {
+
+// L6: how long, counted from the PDU, its answer is awaited. Modems give up on a congested
+// network themselves within about two minutes; this covers that and keeps a message that is
+// never answered from holding the run up for much longer.
+inline constexpr uint32_t kAnswerWaitMs = 120000;
+// How long after its PDU a message's answer may still come: past its own wait's bound, the
+// answer can still fall into the next PDU's wait, which lasts as long again.
+inline constexpr uint32_t kOwedAnswerMs = 2 * kAnswerWaitMs;
 
 // One answer of the modem to a PDU.
 struct TAnswer {
@@ -41,7 +51,7 @@ struct TAnswer {
 };
 
 // A message owed an answer, and the tick of the PDU whose answer may still come for it: its own,
-// or the newer one's of a pair whose lone answer that one took.
+// or that of the latest PDU written while its answer could still come.
 struct TOwed {
     uint64_t Message = 0;
     uint32_t AnswerFrom = 0;
@@ -59,7 +69,8 @@ public:
 
     // A new run: no message is owed an answer.
     void Reset();
-    // The PDU of `message` went out at tick `sentAt` (a message is never named twice in a run).
+    // The PDU of `message` went out at tick `sentAt` (a message is never named twice in a run);
+    // every owed message whose answer may still come is owed from it now.
     void BeginWait(uint64_t message, uint32_t sentAt);
     // An answer read while the wait goes on.
     void InWait(const TAnswer& answer);

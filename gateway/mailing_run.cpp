@@ -666,6 +666,7 @@ void TMailingRun::FileAnswer(uint64_t message, const TAnswer& answer) {
     // R15: accepted all the same; only its report cannot be matched.
     if (answer.MR == kNoReference)
         AddLog("Unreadable message reference, journaled without one: \"" + answer.Line + "\"");
+    ++accepted_;
     const bool first = state->Acceptances++ == 0;
     if (first && state->GivenUp)
         AcceptGivenUp(state, answer);
@@ -779,9 +780,16 @@ void TMailingRun::WaitAtEnd() {
     if (owedMs > 0)
         AddLog(vcl::Format("Waiting up to %u s for the answer still owed to a message",
                            (owedMs + 999) / 1000));
-    SetGauge(0, static_cast<int>((std::max(reportMs, owedMs) + 999) / 1000));
-    view_.SetGaugeColor(kReportWaitColor);
-    SetGauge(gaugeProgress_ + 1, gaugeMax_);
+    uint32_t reportFrom = start;
+    // The gauge counts the seconds of the longer wait, from `from`.
+    const auto startGauge = [&](uint32_t from, uint32_t owed) {
+        SetGauge(0, static_cast<int>((std::max(reportMs, owed) + 999) / 1000));
+        view_.SetGaugeColor(kReportWaitColor);
+        SetGauge(gaugeProgress_ + 1, gaugeMax_);
+        reportFrom = from;
+    };
+    startGauge(start, owedMs);
+    int accepted = accepted_;
     std::string stage, untilText;
     uint32_t until = 0;  // the tick `untilText` names
     bool reportWaitShown = false;
@@ -790,7 +798,7 @@ void TMailingRun::WaitAtEnd() {
         // Stop and the time set end the wait for reports; an answer still owed is waited for
         // all the same, as a PDU's is.
         const bool reportsAwaited =
-            reports && !link_.Stopped && !allFinal && os::TickDiff(start, now) <= reportMs;
+            reports && !link_.Stopped && !allFinal && os::TickDiff(reportFrom, now) <= reportMs;
         if ((!reportsAwaited && owedMs == 0) || link_.PortLost) break;
         std::string next = kReportStage;
         if (!reportsAwaited) {
@@ -805,11 +813,19 @@ void TMailingRun::WaitAtEnd() {
         reportWaitShown = reportWaitShown || reportsAwaited;
         reportsApplied_ = false;
         link_.ListenPort(1000, owedMs == 0);
-        SetGauge(gaugeProgress_ + 1, gaugeMax_);
         // A late answer's row makes the reports final no more.
         if (reports && (!allFinal || reportsApplied_)) {
             allFinal = journal_.AllReportsFinal(counters_.FirstLogID, counters_.LastLogID);
             view_.SetReport(CountWithShare(counters_.Reports, counters_.Total));
+        }
+        if (reports && !link_.Stopped && !allFinal && accepted_ != accepted) {
+            // A late acceptance's report is awaited as if the answer had come in time.
+            accepted = accepted_;
+            const uint32_t at = os::GetTickCount();
+            AddLog("A late acceptance: its report is awaited from now on");
+            startGauge(at, OwedAnswerMs(at));
+        } else {
+            SetGauge(gaugeProgress_ + 1, gaugeMax_);
         }
         if (link_.ProcessMessages) link_.ProcessMessages();
         owedMs = OwedAnswerMs(os::GetTickCount());
@@ -821,7 +837,9 @@ void TMailingRun::WaitAtEnd() {
     const bool unanswered = std::any_of(awaited.begin(), awaited.end(),
                                         [this](uint64_t m) { return messages_.contains(m); });
     if (unanswered && !link_.PortLost)
-        AddLog("An answer owed to a message did not come within four minutes of its PDU");
+        AddLog(
+            "An answer owed to a message did not come within four minutes of the last PDU that "
+            "could bring it");
     // After an early end the gauge goes back to what was processed.
     if (!wholeList_) SetGauge(counters_.Processed, counters_.Total);
 }

@@ -82,13 +82,16 @@
 //       A run ends only when no answer it is owed can still come: however it ends (the whole
 //       list, Stop, a refused write, a lost IMEI, no room; not a lost port), it listens on until
 //       each message still owed its answer got one or kOwedAnswerMs passed since the PDU whose
-//       answer may still come for it: its own, or, when a pair's lone answer went to the newer
-//       message, the newer one's (TOwed). Stop does not shorten it; with the report wait beside
-//       it, the later of the two ends the run. So no run starts while an earlier one's answer
-//       may still come, and the purge at the port's opening (L3) drops only what no message can
-//       own. The stage names the time this wait ends only while it lasts. A run that ends early
-//       says what it processed and sent once this wait has filed what came. An exception that
-//       leaves a message unanswered has the answer the port's close reads filed to it.
+//       answer may still come for it: its own, or the latest PDU written while its answer could
+//       still come, whose wait may have taken that answer in place of its own (TOwed). So a
+//       message never answered keeps the run up to four minutes past its last PDU. Stop does
+//       not shorten it; with the report wait beside it, the later of the two ends the run. So no
+//       run starts while an earlier one's answer may still come, and the purge at the port's
+//       opening (L3) drops only what no message can own. The stage names the time this wait
+//       ends only while it lasts. An acceptance filed in it, reports asked for and no Stop, has
+//       the report wait counted from it, as if it had come in time. A run that ends early says
+//       what it processed and sent once this wait has filed what came. An exception that leaves
+//       a message unanswered has the answer the port's close reads filed to it.
 //  R17. A number's first PDU goes out only when the database has room for what the number will
 //       write. A journal or flag write the database refuses (full, read-only, damaged) loses
 //       nothing: it is kept (kept_writes.h) and done again before the next run starts; the run
@@ -118,9 +121,6 @@ namespace gateway {
 
 // The gauge's colour while it counts the seconds of the report wait (clRed).
 inline constexpr uint32_t kReportWaitColor = 0x0000FF;
-// R16: how long after its PDU a message's answer may still come: past its own wait's bound, the
-// answer can still fall into the next PDU's wait, which lasts as long again.
-inline constexpr uint32_t kOwedAnswerMs = 2 * kAnswerWaitMs;
 
 // What the mailing window shows of a run, and the questions it asks the operator.
 class TMailingView {
@@ -298,6 +298,7 @@ private:
     std::vector<std::string> held_;  // report PDU lines that wait for their rows
     bool imeiRead_ = false;          // in this run: reports can find their rows
     bool reportsApplied_ = false;    // a report or an answer changed the journal
+    int accepted_ = 0;               // acceptances filed so far
     TKeptWrites kept_;               // R17
     bool storeFailed_ = false;       // in this run: no further PDU
     bool noRoom_ = false;            // in this run: a number found no room

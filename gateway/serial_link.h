@@ -56,8 +56,9 @@
 //        stays owed and the next answer lands on the next number, so references shift by one
 //        along such a stretch, and a refusal there can leave a number marked sent. The rule
 //        stays: a lone answer is the newer message's, which is right in the usual case, where
-//        the older message was lost. The older message is owed as long as the newer one's
-//        answer may come (TOwed), so the run's end still waits for that answer.
+//        the older message was lost. An owed message is owed as long as the answer of any PDU
+//        written after it may come (TOwed), so the run's end waits for the last answer of such
+//        a stretch, however long it is.
 //  L7. What the modem has sent already is read, before a command is judged timed out (L1) and
 //      before the port is closed: until a read comes back empty with the receive buffer ending
 //      in a complete line, or half a second after its last byte when it does not, for at most
@@ -88,10 +89,6 @@ enum class TExchangeEnd : uint8_t { Replied, WriteFailed, ErrorReply, Stopped, T
 
 // The longest a command may wait for its reply, and the read chunk size.
 inline constexpr uint32_t kReplyTimeoutMs = 30000;
-// L6: how long, counted from the PDU, its answer is awaited. Modems give up on a congested
-// network themselves within about two minutes; this covers that and keeps a message that is
-// never answered from holding the run up for much longer.
-inline constexpr uint32_t kAnswerWaitMs = 120000;
 inline constexpr std::size_t kChunkSize = 256;
 // How long the answer to the ESC sent at opening is awaited before the first command.
 inline constexpr uint32_t kEscapeAnswerMs = 200;

@@ -9,7 +9,8 @@ namespace {
 using gateway::TAnswer;
 using gateway::TAnswerLedger;
 
-// Plays a script of steps: "B2" the PDU of message 2 goes out (at tick 2), "E" its wait ends,
+// Plays a script of steps: "B2" the PDU of message 2 goes out (at tick 2; "B2@300000" at tick
+// 300000), "E" its wait ends,
 // "A5" / "R" an acceptance with reference 5 / a refusal read in the wait, "O5" / "OR" the same
 // read outside any wait, "X" a new run, "W" what is owed. Returns what was filed, as "message:MR"
 // ("message:R" for a refusal, "-:MR" for a stray), in the order it was filed, and for "W" each
@@ -30,9 +31,13 @@ std::string Play(const std::string& script) {
                                    ? TAnswer{false, 256, "+CMS ERROR: 500"}
                                    : TAnswer{true, rest.empty() ? 256 : std::stoi(rest), ""};
         switch (step[0]) {
-            case 'B':
-                ledger.BeginWait(std::stoull(rest), static_cast<uint32_t>(std::stoul(rest)));
+            case 'B': {
+                const auto at = rest.find('@');
+                ledger.BeginWait(std::stoull(rest),
+                                 static_cast<uint32_t>(std::stoul(
+                                     at == std::string::npos ? rest : rest.substr(at + 1))));
                 break;
+            }
             case 'E':
                 ledger.EndWait();
                 break;
@@ -72,9 +77,12 @@ TEST(AnswerLedger, L6_AnAnswerBelongsToAMessageThatAwaitsItOrToNobody) {
         {"a pair with a refusal goes in order", "B1 E B2 A6 R E", "1:6 2:R"},
         {"a pair with an unreadable reference", "B1 E B2 A A5 E", "1:256 2:5"},
         {"a pair's lone answer is the new one's", "B1 E B2 A6 E O7", "2:6 1:7"},
-        // The lone answer may have been the older one's: the answer to come may be the new PDU's.
-        {"owed from its own PDU, or from the new one of its pair", "B1 E B2 E W X B1 E B2 A6 E W",
-         "1@1 2@2 2:6 1@2"},
+        // Any later PDU's wait may take an owed message's answer in place of its own, so the
+        // answer to come may be that PDU's: the owed message is owed from the latest one written
+        // while its answer could still come, not from a PDU past its bound.
+        {"owed from the latest PDU that may bring its answer",
+         "B1 E B2 E W X B1 E B2 A6 E B3 A7 E B4 A8 E W X B1 E B2@240001 E W",
+         "1@2 2@2 2:6 3:7 4:8 1@4 1@1 2@240001"},
         {"the last owed first", "B1 E B2 E O5 O6", "2:5 1:6"},
         {"only the PDU just before makes a pair", "B1 E B2 A5 E B3 A6 E O7", "2:5 3:6 1:7"},
         {"a refusal outside goes to the owed", "B1 E OR O5", "1:R -:5"},

@@ -969,10 +969,10 @@ os::TDateTime SendTime(RunRig& r, int id) {
 }
 
 // R16: however a run ends, but for a lost port, it listens on until the answer it is owed comes
-// or four minutes after that message's PDU have passed, reports asked for or not, whatever the
-// report wait is set to and Stop says; the answer is filed to its own message, with the time it
-// came, and counted in the run's summary; the stage then names no time that is past; and the list
-// continued afterwards sends that number nothing more.
+// or four minutes after the last PDU that could bring it have passed, reports asked for or not,
+// whatever the report wait is set to and Stop says; the answer is filed to its own message, with
+// the time it came, and counted in the run's summary; the stage then names no time that is past;
+// and the list continued afterwards sends that number nothing more.
 TEST(MailingRunRules, R16_ARunEndsOnlyWhenNoAnswerItIsOwedCanStillCome) {
     enum End { WholeList, StopInWait, StopBetween, RefusedWrite, NoRoom, LostIMEI };
     const struct {
@@ -1037,9 +1037,10 @@ TEST(MailingRunRules, R16_ARunEndsOnlyWhenNoAnswerItIsOwedCanStillCome) {
                     EXPECT_EQ(r.view.boxes.size(),
                               e.end >= RefusedWrite ? 1u : 0u);  // a stop is no error
                     EXPECT_LE(Ms(r), pduAt + gateway::kOwedAnswerMs + 2000);
+                    // The silent attempts before the late one are never answered.
                     EXPECT_EQ(r.link.Count("An answer owed to a message did not come within four "
-                                           "minutes of its PDU"),
-                              lateMs > 0 ? 0 : 1);
+                                           "minutes of the last PDU that could bring it"),
+                              lateMs > 0 && e.late == 1 ? 0 : 1);
                     // An early end leaves the gauge on what was processed, not on the seconds
                     // waited, and its summary counts what the wait filed; the whole list fills the
                     // gauge.
@@ -1092,45 +1093,100 @@ TEST(MailingRunRules, R16_ARunEndsOnlyWhenNoAnswerItIsOwedCanStillCome) {
                 }
 }
 
-// R16: a network that answers every message 150 s late, over a modem that answers other
-// commands meanwhile. The first PDU's answer comes in the retry's wait and is filed to the retry;
-// the first PDU stays owed, and the answer still to come may be the retry's, so the run awaits
-// it as long as the retry's answer may come. Both SMS the modem took are journaled, each with its
-// own reference; a list stopped after that number and continued at once marks no number whose
-// message the network refused.
-TEST(MailingRunRules, R16_AMessageLeftOwedByAPairsLoneAnswerIsAwaitedAsLongAsTheNewerOnes) {
+// R16: a network that answers every message late, past the bound, over a modem that answers other
+// commands meanwhile. Each PDU's wait takes the answer of the PDU before it, so the answer still to
+// come is always the latest PDU's, and the run awaits it however long the stretch is: the run ends
+// after the modem's last answer, every SMS the modem took is on an accepted row (their references
+// shifted by one along the stretch), and a number is marked exactly when the modem took a message
+// for it. A run started at once afterwards, on another list or on this one stopped and continued,
+// reads no answer of the earlier run: the message the network refuses marks nothing.
+TEST(MailingRunRules, R16_AStretchOfLateAnswersIsAwaitedToItsLastAnswer) {
     using K = vmodem::Rule::Kind;
-    for (const bool stopAfterFirst : {false, true})
+    const struct {
+        const char* name;
+        int numbers;
+        uint32_t lateMs;
+        int stopAfter;  // numbers processed when Стоп is pressed; 0 for none
+        bool sameList;  // continued afterwards, else another list of one number is run
+    } runs[] = {
+        {"one number, 150 s", 1, 150000, 0, false},
+        {"two numbers, 150 s", 2, 150000, 0, false},
+        {"three numbers, 200 s", 3, 200000, 0, false},
+        {"four numbers, 170 s", 4, 170000, 0, false},
+        {"two numbers, 150 s, stopped after number 1", 2, 150000, 1, true},
+        {"three numbers, 150 s, stopped after number 2", 3, 150000, 2, true},
+    };
+    for (const auto& run : runs)
         for (const bool reports : {true, false}) {
-            SCOPED_TRACE(std::string(stopAfterFirst ? "stopped after number 1" : "one number") +
-                         (reports ? ", with reports" : ", without"));
+            SCOPED_TRACE(std::string(run.name) + (reports ? ", with reports" : ", without"));
             RunRig r;
             r.settings.ReportRequire = reports;
-            for (const int nth : {1, 2})
-                r.link.modem.AddRule({"PDU", K::Late, 0, 150000, -1, "", 0, nth, true});
-            const int numbers = stopAfterFirst ? 2 : 1;
-            r.SaveNumbers(numbers, "text");
+            r.link.modem.AddRule({"PDU", K::Late, 0, run.lateMs, -1, "", 0, 0, true});
+            r.SaveNumbers(run.numbers, "text");
+            const std::string stopAt = CountWithShare(run.stopAfter, run.numbers);
             r.pump = [&] {
-                if (stopAfterFirst && r.view.processed == "1 (50%)" && !r.link.link.Stopped)
+                if (run.stopAfter > 0 && r.view.processed == stopAt && !r.link.link.Stopped)
                     r.run.btnStopClick();
             };
             r.Start();
             r.pump = nullptr;
             const auto& accepted = r.link.modem.accepted();
-            ASSERT_EQ(accepted.size(), 2u);
-            EXPECT_LE(Ms(r), accepted[1].atMs - 150000 + gateway::kOwedAnswerMs + 2000);
-            const auto rows = AcceptedRows(r, 1);
-            ASSERT_EQ(rows.size(), 2u);
-            EXPECT_NE(rows[0].mr, rows[1].mr);
-            for (const auto& row : rows)
-                EXPECT_TRUE(OwnReference(r, row));
-            if (!stopAfterFirst) continue;
-            // Continued at once; the network refuses every message from now on, 40 s late.
-            r.link.modem.AddRule({"PDU", K::CmsError, 500, 40000, -1, "", 0, 0, true});
+            ASSERT_FALSE(accepted.empty());
+            EXPECT_GE(Ms(r), accepted.back().atMs);
+            std::multiset<int> taken, journaled;
+            std::vector<bool> tookFor(static_cast<std::size_t>(run.numbers));
+            for (const auto& a : accepted) {
+                taken.insert(a.mr);
+                tookFor[static_cast<std::size_t>(std::stoll(a.submit.number) - 79161000000)] = true;
+            }
+            for (const auto& row : r.Journal())
+                if (row.ok) journaled.insert(row.mr);
+            EXPECT_EQ(journaled, taken);
+            EXPECT_EQ(r.Processed(), tookFor);
+
+            // At once, the network refusing every message from now on, 40 s late.
+            r.link.modem.options().rules = {{"PDU", K::CmsError, 500, 40000, -1, "", 0, 0, true}};
+            const int refusedID = run.sameList ? run.numbers : run.numbers + 1;
+            if (!run.sameList) r.SaveList("Другой"_cp, "text", {{"+79162000000"}});
             r.Start();
-            EXPECT_TRUE(AcceptedRows(r, 2).empty());
-            EXPECT_EQ(r.Processed(), (std::vector<bool>{true, false}));
+            EXPECT_TRUE(AcceptedRows(r, refusedID).empty());
+            EXPECT_FALSE(r.Processed()[static_cast<std::size_t>(refusedID - 1)]);
         }
+}
+
+// R16, R3: an acceptance the end wait files, reports asked for, has the report wait counted from
+// it, shown by the stage and the gauge: its report is read and counted. The third attempt answered
+// 200 s late after two silent ones (the given-up part's row turns accepted), or every message
+// 190 s late (the retry's own answer comes in the end wait, a second accepted row).
+TEST(MailingRunRules, R16_AnAcceptanceFiledInTheEndWaitHasItsReportRead) {
+    using K = vmodem::Rule::Kind;
+    for (const bool everyMessage : {false, true}) {
+        SCOPED_TRACE(everyMessage ? "every message 190 s late" : "the third attempt 200 s late");
+        RunRig r;
+        r.settings.ReportWaitForMins = 1;
+        if (everyMessage)
+            r.link.modem.AddRule({"PDU", K::Late, 0, 190000, -1, "", 0, 0, true});
+        else
+            OweAnAnswer(r, 3, 200000);
+        r.SaveNumbers(1, "text");
+        bool reportWaitShown = false;
+        r.pump = [&] {
+            const auto& accepted = r.link.modem.accepted();
+            if (accepted.empty() || Ms(r) < accepted.back().atMs + 1500) return;
+            reportWaitShown =
+                reportWaitShown || (r.view.stage == "Этап: ожидание отчетов о доставке"_cp &&
+                                    r.view.max == 60 && r.view.progress <= 2);
+        };
+        r.Start();
+        r.pump = nullptr;
+        EXPECT_TRUE(reportWaitShown);
+        const auto rows = AcceptedRows(r, 1);
+        ASSERT_EQ(rows.size(), r.link.modem.accepted().size());
+        for (const auto& row : rows)
+            EXPECT_EQ(row.status, 0) << "MR " << row.mr;
+        EXPECT_EQ(r.view.report, "1 (100%)");
+        EXPECT_EQ(r.link.Count("A late acceptance: its report is awaited from now on"), 1);
+    }
 }
 
 // R17: a late answer whose filing the database refuses (read-only now), read wherever the run is:
