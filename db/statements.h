@@ -104,19 +104,46 @@ inline constexpr const char* kResetProcessed[] = {
     "update numberlist set processed=false where listid=:prmInt",
 };
 
-// Takes the list for one run: changes the row only when no run holds it, so of two copies
-// started at once exactly one sees a changed row.
+// Takes the list for one run of the copy whose token is prmStr: changes the row only when no
+// run holds it, so of two copies started at once exactly one sees a changed row.
 inline constexpr const char* kMarkListActive[] = {
-    "update List set \"Active\"=1 where ID=:prmInt and coalesce(\"Active\",0)=0",
+    "update List set \"Active\"=1, ActiveBy=:prmStr",
+    "where ID=:prmInt and coalesce(\"Active\",0)=0",
 };
 
 inline constexpr const char* kMarkListInactive[] = {
-    "update List set List.\"Active\"='false' where ID=:prmInt",
+    "update List set List.\"Active\"='false', ActiveBy=null where ID=:prmInt",
 };
 
 // Frees every list a crashed or killed run left marked in use.
 inline constexpr const char* kClearActiveFlags[] = {
-    "update List set \"Active\"=0 where coalesce(\"Active\",0)<>0",
+    "update List set \"Active\"=0, ActiveBy=null where coalesce(\"Active\",0)<>0",
+};
+
+// ---- list marks ----
+
+// This copy under its slot, in place of the copy that had the slot before.
+inline constexpr const char* kRegisterCopy[] = {
+    "insert or replace into Copies (Slot, Token) values (:prmInt, :prmStr)",
+};
+
+inline constexpr const char* kCopySlot[] = {
+    "select Slot from Copies where Token=:prmStr",
+};
+
+inline constexpr const char* kListMark[] = {
+    "select ID, Name, \"Active\", ActiveBy from List where ID=:prmInt",
+};
+
+// The marks that name their copy: those a copy that no longer runs may have left.
+inline constexpr const char* kOwnedMarks[] = {
+    "select ID, Name, \"Active\", ActiveBy from List",
+    "where coalesce(\"Active\",0)<>0 and coalesce(ActiveBy,'')<>''",
+};
+
+// Frees a mark only while the same copy owns it.
+inline constexpr const char* kFreeMark[] = {
+    "update List set \"Active\"=0, ActiveBy=null where ID=:prmInt and ActiveBy=:prmStr",
 };
 
 inline constexpr const char* kUnprocessedNumbers[] = {
@@ -241,6 +268,10 @@ inline constexpr const char* kJournalIMEIs[] = {
 
 inline constexpr const char* kAddActive[] = {
     "ALTER TABLE List ADD List.\"Active\" boolean",
+};
+
+inline constexpr const char* kAddActiveBy[] = {
+    "ALTER TABLE List ADD ActiveBy VARCHAR(64)",
 };
 
 // Turns a short-string TextSMS into a memo; between the fourth and the last statement every

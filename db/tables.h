@@ -4,7 +4,8 @@
 // run's journal rows form one range of IDs). Text columns are VARCHAR (text affinity), so a
 // number such as "0079..." keeps its zeros. Booleans are BOOLEAN (stored 1/0), date-times
 // DATETIME (stored as "YYYY-MM-DD HH:MM:SS.SSS" text). List.TextSMS is declared BLOB(160,1),
-// the memo type, which is what the upgrade of an older List table checks for.
+// the memo type, which is what the upgrade of an older List table checks for. Copies is keyed by
+// instance slot instead: one row per slot, the copy that last ran in it (db/list_marks.h).
 #pragma once
 
 #include <string>
@@ -25,7 +26,8 @@ inline constexpr TableDefinition kTables[] = {
      "  ID INTEGER PRIMARY KEY AUTOINCREMENT,\n"
      "  Name VARCHAR(255),\n"
      "  TextSMS BLOB(160,1),\n"
-     "  Active BOOLEAN)"},
+     "  Active BOOLEAN,\n"
+     "  ActiveBy VARCHAR(64))"},
     {"NumberList",
      "CREATE TABLE IF NOT EXISTS NumberList (\n"
      "  ID INTEGER PRIMARY KEY AUTOINCREMENT,\n"
@@ -55,6 +57,10 @@ inline constexpr TableDefinition kTables[] = {
      "  ListID INTEGER,\n"
      "  ReportOrig VARCHAR(255),\n"
      "  MMS BOOLEAN)"},
+    {"Copies",
+     "CREATE TABLE IF NOT EXISTS Copies (\n"
+     "  Slot INTEGER PRIMARY KEY,\n"
+     "  Token VARCHAR(64))"},
 };
 
 // The indexes the statements rely on: a list's numbers, a number's values, the report

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "db/durable_writes.h"
+#include "db/list_marks.h"
 #include "db/statements.h"
 #include "db/transaction.h"
 #include "db/write_room.h"
@@ -257,12 +258,8 @@ void TMailingRun::WriteFailureRow(const std::shared_ptr<TPartState>& state) {
 
 bool TMailingRun::ClaimList() {
     vcl::TQuery& q = data_.Query3;
-    return RunLogged(q, journal_.AddLog, [&] {
-        db::SetStatement(q, db::kMarkListActive);
-        q.ParamByName("prmInt").SetAsInteger(ListID);
-        q.ExecSQL();
-        return q.RowsAffected() == 1;
-    });
+    return RunLogged(q, journal_.AddLog,
+                     [&] { return db::ClaimListMark(q, ListID, journal_.AddLog); });
 }
 
 void TMailingRun::ResetList() {

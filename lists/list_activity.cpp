@@ -1,5 +1,6 @@
 #include "lists/list_activity.h"
 
+#include "db/list_marks.h"
 #include "db/statements.h"
 #include "gateway/form_start.h"
 #include "lists/program_forms.h"
@@ -17,9 +18,9 @@ const gateway::TKeptWrites* KeptWrites() {
 
 bool FirstRowActive(vcl::TQuery& q) {
     q.Open();
-    const bool active = !q.IsEmpty() && q.FieldByName("Active").AsBoolean();
+    const db::TListMark mark = q.IsEmpty() ? db::TListMark{} : db::ReadListMark(q);
     q.Close();
-    return active;
+    return mark.Active && !db::FreeIfDead(q, mark, gateway::AddLog);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // Whether a stored list is in use by a mailing run: its List row exists and its Active flag is
-// set. Both look at the first matching row only, through Query3 of the main window's data sets.
+// set by a copy that still runs, or by one that does not name itself. A mark of a copy that no
+// longer runs is cleared (logged) and the list reads as free. Both look at the first matching
+// row only, through Query3 of the main window's data sets.
 #pragma once
 
 #include <string>

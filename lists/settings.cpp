@@ -1,8 +1,10 @@
 #include "lists/settings.h"
 
+#include "db/list_marks.h"
 #include "db/statements.h"
 #include "db/tables.h"
 #include "db/transaction.h"
+#include "gateway/log_thread.h"
 #include "lists/startup.h"
 #include "platform/os/files.h"
 #include "vcl/data/db_database.h"
@@ -72,16 +74,18 @@ void UpgradeListTable(vcl::TQuery& query, vcl::TTable& table) {
     table.SetTableName("List");
     table.Open();
     const bool hasActive = table.FieldDefs().IndexOf("Active") >= 0;
+    const bool hasActiveBy = table.FieldDefs().IndexOf("ActiveBy") >= 0;
     const vcl::TFieldDef* text = table.FieldDefs().Find("TextSMS");
     const bool memo = text && text->DataType == vcl::ftMemo;
     table.Close();
-    if (hasActive && memo) return;
+    if (hasActive && hasActiveBy && memo) return;
 
     // Schema changes are transactional: a failure half-way must never leave the templates
     // stranded in TextSMS2 with TextSMS gone.
     db::RunInTransaction(query.DatabaseName(), [&] {
         try {
             if (!hasActive) Run(query, db::kAddActive);
+            if (!hasActiveBy) Run(query, db::kAddActiveBy);
             if (!memo) {
                 for (const auto& step : db::kTextSMSToMemo)
                     Run(query, step);
@@ -114,6 +118,13 @@ void MainFormCreate(TSettings& settings, const TMainDataSets& dataSets, const st
     dataSets.PointAt(folder);
     db::CreateMissingTables(folder);
     UpgradeListTable(dataSets.Query, dataSets.Table);
+    // Before the clean-up, which then knows the copy that had this slot before for dead; when
+    // it fails, this copy's first claim registers it.
+    try {
+        db::RegisterThisCopy(dataSets.Query);
+    } catch (const std::exception& e) {
+        gateway::AddLog(std::string("This copy could not register in the database: ") + e.what());
+    }
     ClearStaleActiveFlags(dataSets.Query, folder);
 }
 

@@ -30,8 +30,8 @@ void WriteSettings(vcl::TRegistry& registry, const TSettings& s);
 std::string DatabaseFolder();
 void UseDatabaseFolder(const std::string& folder);
 
-// Brings an older List table to the current layout: adds "Active" when it is missing, and
-// turns a short-string TextSMS into a memo keeping every template. All of it in one
+// Brings an older List table to the current layout: adds "Active" and "ActiveBy" when they are
+// missing, and turns a short-string TextSMS into a memo keeping every template. All of it in one
 // transaction: a failure leaves the table exactly as it was, and raises.
 void UpgradeListTable(vcl::TQuery& query, vcl::TTable& table);
 
@@ -39,8 +39,8 @@ using db::TMainDataSets;
 
 // The body of the main window's creation, in order: seeds the random numbers, sets the
 // defaults, reads the settings, points the five data sets at `folder`, creates the missing
-// tables of a fresh database, upgrades List and, when no other copy runs, frees the lists a
-// crashed run left marked in use. The window itself sets GridLocked, ListName
+// tables of a fresh database, upgrades List, registers this copy (a failure is logged) and
+// frees the lists a crashed run left marked in use. The window itself sets GridLocked, ListName
 // and empties its list cache. A database failure is raised after the settings are in place.
 void MainFormCreate(TSettings& settings, const TMainDataSets& dataSets,
                     const std::string& folder = DatabaseFolder());

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "db/list_marks.h"
 #include "db/statements.h"
 #include "gateway/log_thread.h"
 #include "lists/settings.h"
@@ -47,6 +48,7 @@ bool ClaimInstance(InstanceLimitReporter& reporter, const std::string& lockDir) 
         const os::InstanceLock lock = TakeInstanceSlot(slot, dir);
         if (lock) {
             gateway::InstanceNo = slot;
+            db::SetThisCopySlot(slot);
             return true;
         }
         if (lock.state == os::InstanceLock::Failed && failedSlot < 0)
@@ -74,7 +76,8 @@ bool OtherInstanceRunning(const std::string& lockDir) {
 }
 
 void ClearStaleActiveFlags(vcl::TQuery& query, const std::string& lockDir) {
-    if (OtherInstanceRunning(lockDir)) return;
+    if (OtherInstanceRunning(lockDir))
+        return db::FreeDeadMarks(query, gateway::AddLog, LockFolder(lockDir));
     db::SetStatement(query, db::kClearActiveFlags);
     query.ExecSQL();
 }

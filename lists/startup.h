@@ -36,18 +36,21 @@ public:
 // process; true when taken.
 os::InstanceLock TakeInstanceSlot(int slot, const std::string& lockDir = {});
 
-// Takes the lowest free slot and makes it the instance number. With all slots held by running
-// copies, shows "Нельзя запускать более 20 экземпляров Tessary. " (caption "Внимание", stop
-// icon) and returns false: the program must then end without creating any form. When the
-// folder cannot be made, or no slot is free and a lock could not be taken for another reason
-// than a running copy, it refuses likewise, saying what failed and why.
+// Takes the lowest free slot and makes it the instance number and this copy's slot in the
+// database. With all slots held by running copies, shows "Нельзя запускать более 20 экземпляров
+// Tessary. " (caption "Внимание", stop icon) and returns false: the program must then end
+// without creating any form. When the folder cannot be made, or no slot is free and a lock
+// could not be taken for another reason than a running copy, it refuses likewise, saying what
+// failed and why.
 bool ClaimInstance(InstanceLimitReporter& reporter, const std::string& lockDir = {});
 
 // Whether a copy other than this one holds an instance slot.
 bool OtherInstanceRunning(const std::string& lockDir = {});
 
-// Frees the lists that a run left marked in use when it crashed or was killed, unless another
-// copy runs (its runs hold their lists rightly). Through `query`, a data set of the database.
+// Frees the lists that a run left marked in use when it crashed or was killed. While another
+// copy runs only the marks of copies that no longer run go (logged): the others' runs hold
+// their lists rightly, and a mark without its copy's name may be theirs. Through `query`, a data
+// set of the database.
 void ClearStaleActiveFlags(vcl::TQuery& query, const std::string& lockDir = {});
 
 }  // namespace lists

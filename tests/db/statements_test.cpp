@@ -166,6 +166,7 @@ TEST_F(Statements, MailingRunCountsFlagsAndReadsItsList) {
     };
     EXPECT_FALSE(active(id));  // never set: null reads as false
     Q(db::kMarkListActive).ParamByName("prmInt").SetAsInteger(id);
+    q_.ParamByName("prmStr").SetAsString("0123456789abcdef0123456789abcdef");
     q_.ExecSQL();
     EXPECT_TRUE(active(id));
     EXPECT_FALSE(active(other));

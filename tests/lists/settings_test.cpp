@@ -140,8 +140,9 @@ protected:
 TEST_F(Upgrade, ShortStringTemplatesBecomeAMemoKeepingEveryText) {
     OldList("ID integer primary key autoincrement, Name varchar(64), TextSMS varchar(255)");
     lists::UpgradeListTable(query_, table_);
-    EXPECT_EQ(Layout(), (std::vector<std::string>{"ID integer", "Name varchar(64)",
-                                                  "Active boolean", "TextSMS blob(160,1)"}));
+    EXPECT_EQ(Layout(),
+              (std::vector<std::string>{"ID integer", "Name varchar(64)", "Active boolean",
+                                        "ActiveBy varchar(64)", "TextSMS blob(160,1)"}));
     EXPECT_EQ(Contents(), before_);
     EXPECT_EQ(db_->QueryRaw("select typeof(TextSMS) from List where ID=2").At(0, 0).Text(), "text");
     // Afterwards the check finds nothing to do.
@@ -150,11 +151,12 @@ TEST_F(Upgrade, ShortStringTemplatesBecomeAMemoKeepingEveryText) {
     EXPECT_EQ(db_->QueryRaw("PRAGMA schema_version").At(0, 0), version);
 }
 
-TEST_F(Upgrade, OnlyAMissingActiveIsAdded) {
+TEST_F(Upgrade, OnlyTheMissingMarkColumnsAreAdded) {
     OldList("ID integer primary key autoincrement, Name varchar(64), TextSMS BLOB(160,1)");
     lists::UpgradeListTable(query_, table_);
-    EXPECT_EQ(Layout(), (std::vector<std::string>{"ID integer", "Name varchar(64)",
-                                                  "TextSMS blob(160,1)", "Active boolean"}));
+    EXPECT_EQ(Layout(),
+              (std::vector<std::string>{"ID integer", "Name varchar(64)", "TextSMS blob(160,1)",
+                                        "Active boolean", "ActiveBy varchar(64)"}));
     EXPECT_EQ(Contents(), before_);
     query_.SQL.Clear();
     query_.SQL.Add("select count(*) as c from List where Active=true");

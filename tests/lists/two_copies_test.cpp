@@ -1,29 +1,40 @@
 // Two copies of the program on one database: one mails a list while the other saves, renames
 // and deletes other lists. No write fails, no row is lost, and the list being mailed is refused
-// to the other copy.
+// to the other copy. A list marked by a copy that died is free again at once.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <memory>
+
+#include "db/list_marks.h"
 #include "db/statements.h"
 #include "db/tables.h"
 #include "lists/list_activity.h"
 #include "lists/list_storage.h"
+#include "lists/settings.h"
+#include "lists/startup.h"
 #include "platform/os/cp_literal.h"
+#include "platform/os/files.h"
 #include "platform/sql/shared_database.h"
 #include "tests/gateway/run_rig.h"
 #include "tests/support/temp_dir.h"
 #include "vcl/data/db_database.h"
+#include "vcl/system/format.h"
 
 namespace {
 
 constexpr int kNumbers = 40;
 
-// The copy that mails: waits for the start signal, then runs the list to its end with the
-// in-process modem, every wait of the run taking a little real time. At its first wait (the list
-// is taken by then) it says so on `heldFd` and waits for the other copy's go-ahead on `startFd`,
-// so the other copy meets the taken list however the two are scheduled.
+// The copy that mails: takes an instance slot beside the database as a running copy does (else
+// its mark would read as a dead copy's), waits for the start signal, then runs the list to its
+// end with the in-process modem, every wait of the run taking a little real time. At its first
+// wait (the list is taken by then) it says so on `heldFd` and waits for the other copy's
+// go-ahead on `startFd`, so the other copy meets the taken list however the two are scheduled.
 int MailList(const std::string& folder, int list, int startFd, int heldFd) {
+    lists::StderrLimitReporter reporter;
+    if (!lists::ClaimInstance(reporter, folder)) return 3;
     char go;
     if (read(startFd, &go, 1) < 0) return 2;
     try {
@@ -185,6 +196,178 @@ TEST(TwoCopies, OneMailsWhileTheOtherSavesRenamesAndDeletesOtherLists) {
                   kNumbers + 20);
     }
     sql::CloseSharedDatabases();
+}
+
+// ---- a copy that died ----
+
+// Another copy on the database in `folder`: takes the lowest free slot there, does `then` and
+// runs until killed (kill -9).
+struct Copy {
+    Copy(const std::string& folder, const std::function<bool(vcl::TQuery&)>& then) {
+        sql::CloseSharedDatabases();  // no connection may cross the fork
+        int fds[2];
+        EXPECT_EQ(pipe(fds), 0);
+        if ((pid = fork()) == 0) {
+            lists::StderrLimitReporter reporter;
+            vcl::TQuery query;
+            query.SetDatabaseName(folder);
+            try {
+                if (lists::ClaimInstance(reporter, folder) && then(query) && write(fds[1], "r", 1))
+                    for (;;)
+                        pause();
+            } catch (const std::exception&) {}
+            _exit(1);  // never back into the test runner
+        }
+        close(fds[1]);
+        char c;
+        EXPECT_EQ(read(fds[0], &c, 1), 1) << "the other copy did not get going";
+        close(fds[0]);
+    }
+    ~Copy() {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    pid_t pid;
+};
+
+// This process as a running copy in a slot that the others' lowest free slot never is.
+struct ThisCopyInLastSlot {
+    ThisCopyInLastSlot() { Use(lists::kMaxInstances - 1); }
+    ~ThisCopyInLastSlot() { Use(kept); }
+    void Use(int slot) {
+        gateway::InstanceNo = slot;
+        db::SetThisCopySlot(slot);
+    }
+    int kept = gateway::InstanceNo;
+};
+
+const auto kRegisters = [](vcl::TQuery& q) { return db::RegisterThisCopy(q), true; };
+
+// Who marked the list: another copy (that died, or runs), this copy, or an older program.
+enum class Mark {
+    DeadCopy,
+    DeadBesideAnother,
+    DeadAndANewOneInItsSlot,
+    LiveCopy,
+    ThisCopy,
+    NoOwner
+};
+
+TEST(CopyThatDied, ItsMarkHoldsNothingAndIsClearedOnceWhileALiveOneHolds) {
+    const ThisCopyInLastSlot self;
+    const struct {
+        const char* name;
+        Mark mark;
+        bool free;
+    } cases[] = {
+        {"a copy that died", Mark::DeadCopy, true},
+        {"a copy that died beside another", Mark::DeadBesideAnother, true},
+        {"a copy that died, a new one in its slot", Mark::DeadAndANewOneInItsSlot, true},
+        {"a copy that runs", Mark::LiveCopy, false},
+        {"this copy", Mark::ThisCopy, false},
+        {"no copy named", Mark::NoOwner, false},
+    };
+    using Rig = gateway_test::RunRig;
+    const struct {
+        const char* name;
+        std::function<bool(Rig&)> held;
+        bool clearsAllAlone = false;  // with no other copy running, clears every mark unlogged
+    } probes[] = {
+        {"Старт",
+         [](Rig& rig) {
+             rig.Start();
+             return !rig.view.boxes.empty() &&
+                    rig.view.boxes[0].text.find("нельзя использовать"_cp) != std::string::npos;
+         }},
+        {"save",
+         [](Rig& rig) {
+             Editor editor;
+             editor.Fill(2, 1);
+             lists::TListStorage storage(rig.data.Refs(), editor);
+             return storage.SaveList("Список"_cp) == lists::TListStorage::TSaveResult::ListBusy;
+         }},
+        {"rename or delete",
+         [](Rig& rig) { return lists::IsListActiveByName(rig.data.Refs(), "СПИСОК"_cp); }},
+        {"start-up",
+         [](Rig& rig) {
+             gateway::TSettings settings;
+             lists::MainFormCreate(settings, rig.data.Refs(), rig.dir.path());
+             return rig.Active(rig.run.ListID);
+         },
+         true},
+    };
+    const std::string cleared = std::string("The list \"") + "Список"_cp +
+                                "\" was marked in use by a copy that no longer runs: the mark is "
+                                "cleared";
+    for (const auto& c : cases)
+        for (const auto& p : probes) {
+            SCOPED_TRACE(std::string(c.name) + ", " + p.name);
+            Rig rig;
+            const int list = rig.SaveNumbers(2, "Текст"_cp);
+            const auto owner = [&] {
+                return rig.Db().QueryRaw("select ActiveBy from List").At(0, 0);
+            };
+            std::vector<std::unique_ptr<Copy>> running;
+            if (c.mark != Mark::DeadCopy && c.mark != Mark::DeadAndANewOneInItsSlot)
+                running.push_back(std::make_unique<Copy>(rig.dir.path(), kRegisters));
+            if (c.mark == Mark::NoOwner) rig.Db().ExecuteRaw("update List set Active=1");
+            if (c.mark == Mark::ThisCopy) db::ClaimListMark(rig.data.Query3, list, {});
+            if (c.mark != Mark::NoOwner && c.mark != Mark::ThisCopy) {
+                auto marker = std::make_unique<Copy>(
+                    rig.dir.path(), [=](vcl::TQuery& q) { return db::ClaimListMark(q, list, {}); });
+                if (c.mark == Mark::LiveCopy) running.push_back(std::move(marker));
+            }
+            const auto before = owner();
+            if (c.mark == Mark::DeadAndANewOneInItsSlot) {
+                running.push_back(std::make_unique<Copy>(rig.dir.path(), kRegisters));
+                EXPECT_EQ(
+                    rig.Db().QueryRaw("select * from Copies where Token=?1", {before}).RowCount(),
+                    0u)
+                    << "the new copy took another slot than the dead one's";
+            }
+            gateway::StartLogThread(rig.dir.path());
+            const bool held = p.held(rig);
+            ASSERT_TRUE(gateway::FlushLog(5000));
+            gateway::StopLogThread();
+            std::string log =
+                os::ReadWholeFile(rig.dir / vcl::Format("gate_%.2d.log", gateway::InstanceNo))
+                    .value_or("");
+            for (const std::string& line : rig.link.Lines())
+                log += line + "\n";
+
+            EXPECT_EQ(held, !c.free);
+            EXPECT_EQ(rig.Active(list), held);
+            if (held) EXPECT_EQ(owner(), before);
+            EXPECT_EQ(log.find(cleared) != std::string::npos,
+                      c.free && !(running.empty() && p.clearsAllAlone))
+                << log;
+        }
+}
+
+// A database of the program before marks named their copy: no Copies, no List.ActiveBy, and a
+// list that an older copy, still running, is mailing.
+TEST(CopyThatDied, AnOlderDatabaseOpensThroughStartUpAndItsMarksStillHold) {
+    const ThisCopyInLastSlot self;
+    gateway_test::RunRig rig;
+    const int busy = rig.SaveNumbers(2, "Текст"_cp);
+    const int idle =
+        gateway_test::RunRig::SaveRows(rig.Db(), "Другой"_cp, "Текст"_cp, {{"+79160000009"}});
+    rig.Db().ExecuteRaw("drop table Copies");
+    rig.Db().ExecuteRaw("alter table List drop column ActiveBy");
+    rig.Db().ExecuteRaw("update List set Active=1 where ID=?1", {sql::Value(busy)});
+    const Copy older(rig.dir.path(), [](vcl::TQuery&) { return true; });
+
+    gateway::TSettings settings;
+    lists::MainFormCreate(settings, rig.data.Refs(), rig.dir.path());
+    EXPECT_EQ(rig.Db().QueryRaw("select Token from Copies").At(0, 0).Text(), db::ThisCopyToken());
+    EXPECT_TRUE(lists::IsListActiveByID(rig.data.Refs(), busy));
+    rig.Start();
+    EXPECT_EQ(rig.view.boxes.size(), 1u);
+    EXPECT_TRUE(rig.Active(busy));
+    rig.run.Reset("ttyUSB0", idle, "Другой"_cp, "Текст"_cp);
+    rig.Start();
+    EXPECT_EQ(rig.view.boxes.size(), 1u);
+    EXPECT_EQ(rig.Processed(), (std::vector<bool>{false, false, true}));
 }
 
 }  // namespace
