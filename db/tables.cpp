@@ -22,4 +22,12 @@ void CreateMissingTables(const std::string& folder) {
     }
 }
 
+void CreateListMarkOwnerTrigger(const std::string& folder) {
+    try {
+        sql::SharedDatabase(folder)->ExecuteRaw(kListMarkOwnerTrigger);
+    } catch (const std::exception& e) {
+        vcl::RaiseDatabaseError(e);
+    }
+}
+
 }  // namespace db

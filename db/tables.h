@@ -78,9 +78,20 @@ inline constexpr const char* kIndexes[] = {
     "CREATE INDEX IF NOT EXISTS NumberLog_StatusSC ON NumberLog (StatusSC, SendResultOK)",
 };
 
+// An older program clears a list's Active alone: the owner goes with the flag, so that a mark the
+// older program sets afterwards names no copy (and holds) rather than a copy long gone. Made once
+// List has ActiveBy.
+inline constexpr const char* kListMarkOwnerTrigger =
+    "CREATE TRIGGER IF NOT EXISTS List_ActiveBy AFTER UPDATE OF Active ON List\n"
+    "WHEN coalesce(new.Active, 0) = 0 AND new.ActiveBy IS NOT NULL\n"
+    "BEGIN UPDATE List SET ActiveBy = NULL WHERE ID = new.ID; END";
+
 // Creates the folder when it is missing, then every missing table and index, all in one
 // transaction. Tables that exist are left as they are (an older List is upgraded separately).
 // Raises EDatabaseError.
 void CreateMissingTables(const std::string& folder);
+
+// Creates kListMarkOwnerTrigger when it is missing. Raises EDatabaseError.
+void CreateListMarkOwnerTrigger(const std::string& folder);
 
 }  // namespace db

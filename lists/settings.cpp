@@ -118,6 +118,7 @@ void MainFormCreate(TSettings& settings, const TMainDataSets& dataSets, const st
     dataSets.PointAt(folder);
     db::CreateMissingTables(folder);
     UpgradeListTable(dataSets.Query, dataSets.Table);
+    db::CreateListMarkOwnerTrigger(folder);
     // Before the clean-up, which then knows the copy that had this slot before for dead; when
     // it fails, this copy's first claim registers it.
     try {

@@ -37,7 +37,9 @@ TEST(WriteRoom, AWriteMustLeaveTheLogsMarginFreeAndFitUnderThePageLimit) {
             return c.free;
         };
         EXPECT_EQ(db::HasRoomFor(dir.path(), kWrite, freeSpace), c.room);
-        if (!c.pageLimit) EXPECT_EQ(asked, db.File());  // the file system of the database file
+        if (!c.pageLimit) {
+            EXPECT_EQ(asked, db.File());  // the file system of the database file
+        }
     }
     sql::CloseSharedDatabases();
 }

@@ -337,7 +337,9 @@ TEST(CopyThatDied, ItsMarkHoldsNothingAndIsClearedOnceWhileALiveOneHolds) {
 
             EXPECT_EQ(held, !c.free);
             EXPECT_EQ(rig.Active(list), held);
-            if (held) EXPECT_EQ(owner(), before);
+            if (held) {
+                EXPECT_EQ(owner(), before);
+            }
             EXPECT_EQ(log.find(cleared) != std::string::npos,
                       c.free && !(running.empty() && p.clearsAllAlone))
                 << log;
@@ -345,7 +347,7 @@ TEST(CopyThatDied, ItsMarkHoldsNothingAndIsClearedOnceWhileALiveOneHolds) {
 }
 
 // A database of the program before marks named their copy: no Copies, no List.ActiveBy, and a
-// list that an older copy, still running, is mailing.
+// list that an older copy, still running, is mailing; and that older copy's marks later on.
 TEST(CopyThatDied, AnOlderDatabaseOpensThroughStartUpAndItsMarksStillHold) {
     const ThisCopyInLastSlot self;
     gateway_test::RunRig rig;
@@ -368,6 +370,14 @@ TEST(CopyThatDied, AnOlderDatabaseOpensThroughStartUpAndItsMarksStillHold) {
     rig.Start();
     EXPECT_EQ(rig.view.boxes.size(), 1u);
     EXPECT_EQ(rig.Processed(), (std::vector<bool>{false, false, true}));
+
+    // A copy that died left its mark; an older copy's start-up clears the flag alone and that
+    // copy then mails the list: its mark names no copy and holds.
+    rig.Db().ExecuteRaw("update List set ActiveBy='gone' where ID=?1", {sql::Value(busy)});
+    rig.Db().ExecuteRaw("update List set Active=0 where coalesce(Active,0)<>0");
+    rig.Db().ExecuteRaw("update List set Active=1 where ID=?1 and coalesce(Active,0)=0",
+                        {sql::Value(busy)});
+    EXPECT_TRUE(lists::IsListActiveByID(rig.data.Refs(), busy));
 }
 
 }  // namespace
