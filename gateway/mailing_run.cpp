@@ -778,24 +778,17 @@ void TMailingRun::WaitAtEnd() {
         AddLog(vcl::Format("Waiting up to %u s for the answer still owed to a message",
                            (owedMs + 999) / 1000));
     uint32_t reportFrom = start;
-    // The gauge counts the seconds of the longer wait, from `from`.
-    const auto startGauge = [&](uint32_t from, uint32_t owed) {
-        SetGauge(0, static_cast<int>((std::max(reportMs, owed) + 999) / 1000));
-        view_.SetGaugeColor(kReportWaitColor);
-        SetGauge(gaugeProgress_ + 1, gaugeMax_);
-        reportFrom = from;
-    };
-    startGauge(start, owedMs);
     int accepted = accepted_;
     std::string stage, untilText;
     uint32_t until = 0;  // the tick `untilText` names
     bool reportWaitShown = false;
     for (;;) {
         const uint32_t now = os::GetTickCount();
+        const uint32_t reportElapsed = os::TickDiff(reportFrom, now);
         // Stop and the time set end the wait for reports; an answer still owed is waited for
         // all the same, as a PDU's is.
         const bool reportsAwaited =
-            reports && !link_.Stopped && !allFinal && os::TickDiff(reportFrom, now) <= reportMs;
+            reports && !link_.Stopped && !allFinal && reportElapsed <= reportMs;
         if ((!reportsAwaited && owedMs == 0) || link_.PortLost) break;
         std::string next = kReportStage;
         if (!reportsAwaited) {
@@ -806,9 +799,16 @@ void TMailingRun::WaitAtEnd() {
             }
             next = "Этап: ожидание ответа модема до "_cp + untilText;
         }
-        if (next != stage) view_.SetStage(stage = next);
+        if (next != stage) {
+            view_.SetStage(stage = next);
+            // The gauge counts the seconds of the wait the stage names.
+            const uint32_t left = reportsAwaited ? reportMs - reportElapsed : owedMs;
+            SetGauge(0, static_cast<int>((left + 999) / 1000));
+            view_.SetGaugeColor(kReportWaitColor);
+        }
         reportWaitShown = reportWaitShown || reportsAwaited;
         reportsApplied_ = false;
+        SetGauge(gaugeProgress_ + 1, gaugeMax_);
         link_.ListenPort(1000, owedMs == 0);
         // A late answer's row makes the reports final no more.
         if (reports && (!allFinal || reportsApplied_)) {
@@ -816,13 +816,12 @@ void TMailingRun::WaitAtEnd() {
             view_.SetReport(CountWithShare(counters_.Reports, counters_.Total));
         }
         if (reports && !link_.Stopped && !allFinal && accepted_ != accepted) {
-            // A late acceptance's report is awaited as if the answer had come in time.
+            // A late acceptance's report is awaited as if the answer had come in time, the
+            // gauge counting that wait from its start.
             accepted = accepted_;
-            const uint32_t at = os::GetTickCount();
+            reportFrom = os::GetTickCount();
             AddLog("A late acceptance: its report is awaited from now on");
-            startGauge(at, OwedAnswerMs(at));
-        } else {
-            SetGauge(gaugeProgress_ + 1, gaugeMax_);
+            stage.clear();
         }
         if (link_.ProcessMessages) link_.ProcessMessages();
         owedMs = OwedAnswerMs(os::GetTickCount());

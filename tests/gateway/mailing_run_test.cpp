@@ -1155,7 +1155,8 @@ TEST(MailingRunRules, R16_AStretchOfLateAnswersIsAwaitedToItsLastAnswer) {
 }
 
 // R16, R3: an acceptance the end wait files, reports asked for, has the report wait counted from
-// it, shown by the stage and the gauge: its report is read and counted. The third attempt answered
+// it, shown by the stage and the gauge (which counts the wait the stage names): its report is read
+// and counted. The third attempt answered
 // 200 s late after two silent ones (the given-up part's row turns accepted), or every message
 // 190 s late (the retry's own answer comes in the end wait, a second accepted row).
 TEST(MailingRunRules, R16_AnAcceptanceFiledInTheEndWaitHasItsReportRead) {
@@ -1169,13 +1170,24 @@ TEST(MailingRunRules, R16_AnAcceptanceFiledInTheEndWaitHasItsReportRead) {
         else
             OweAnAnswer(r, 3, 200000);
         r.SaveNumbers(1, "text");
+        // The gauge counts the wait the stage names, from when it names it.
+        const std::string until = "Этап: ожидание ответа модема до "_cp;
+        std::string stage;
         bool reportWaitShown = false;
         r.pump = [&] {
+            if (r.view.stage == stage) return;
+            stage = r.view.stage;
+            if (stage.rfind(until, 0) == 0) {
+                const auto named = sql::DisplayTextToDateTime(
+                    vcl::FormatDateTime("dd.mm.yyyy ", os::Now()) + stage.substr(until.size()));
+                ASSERT_TRUE(named) << stage;
+                EXPECT_NEAR((*named - os::Now()) * 86400.0, r.view.max, 2.0) << stage;
+                EXPECT_LE(r.view.progress, 1);
+            }
             const auto& accepted = r.link.modem.accepted();
-            if (accepted.empty() || Ms(r) < accepted.back().atMs + 1500) return;
-            reportWaitShown =
-                reportWaitShown || (r.view.stage == "Этап: ожидание отчетов о доставке"_cp &&
-                                    r.view.max == 60 && r.view.progress <= 2);
+            if (accepted.empty() || Ms(r) < accepted.back().atMs) return;
+            reportWaitShown = reportWaitShown || (stage == "Этап: ожидание отчетов о доставке"_cp &&
+                                                  r.view.max == 60 && r.view.progress <= 1);
         };
         r.Start();
         r.pump = nullptr;
