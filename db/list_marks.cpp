@@ -101,7 +101,7 @@ bool ClaimListMark(vcl::TQuery& query, int id, const MarkLogFn& log, const std::
     bool taken = false;
     RunInTransaction(query.DatabaseName(), [&] {
         RegisterThisCopy(query);
-        SetStatement(query, kListMark);
+        SetStatement(query, kListByID);
         query.ParamByName("prmInt").SetAsInteger(id);
         for (const TListMark& mark : ReadMarks(query))
             FreeIfDead(query, mark, log, lockDir);

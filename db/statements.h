@@ -131,10 +131,6 @@ inline constexpr const char* kCopySlot[] = {
     "select Slot from Copies where Token=:prmStr",
 };
 
-inline constexpr const char* kListMark[] = {
-    "select ID, Name, \"Active\", ActiveBy from List where ID=:prmInt",
-};
-
 // The marks that name their copy: those a copy that no longer runs may have left.
 inline constexpr const char* kOwnedMarks[] = {
     "select ID, Name, \"Active\", ActiveBy from List",
