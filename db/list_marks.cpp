@@ -34,6 +34,12 @@ std::vector<TListMark> ReadMarks(vcl::TQuery& query) {
     return marks;
 }
 
+void TellCleared(const MarkLogFn& log, const TListMark& mark) {
+    if (log)
+        log("The list \"" + mark.Name +
+            "\" was marked in use by a copy that no longer runs: the mark is cleared");
+}
+
 }  // namespace
 
 void SetThisCopySlot(int slot) {
@@ -85,9 +91,7 @@ bool FreeIfDead(vcl::TQuery& query, const TListMark& mark, const MarkLogFn& log,
     query.ParamByName("prmStr").SetAsString(mark.Owner);
     query.ExecSQL();
     if (query.RowsAffected() == 0) return false;  // changed meanwhile: held, to be safe
-    if (log)
-        log("The list \"" + mark.Name +
-            "\" was marked in use by a copy that no longer runs: the mark is cleared");
+    TellCleared(log, mark);
     return true;
 }
 
@@ -95,6 +99,17 @@ void FreeDeadMarks(vcl::TQuery& query, const MarkLogFn& log, const std::string& 
     SetStatement(query, kOwnedMarks);
     for (const TListMark& mark : ReadMarks(query))
         FreeIfDead(query, mark, log, lockDir);
+}
+
+void FreeAllMarks(vcl::TQuery& query, const MarkLogFn& log) {
+    // One transaction, so that the lists told are exactly the lists freed.
+    RunInTransaction(query.DatabaseName(), [&] {
+        SetStatement(query, kMarkedLists);
+        for (const TListMark& mark : ReadMarks(query))
+            TellCleared(log, mark);
+        SetStatement(query, kClearActiveFlags);
+        query.ExecSQL();
+    });
 }
 
 bool ClaimListMark(vcl::TQuery& query, int id, const MarkLogFn& log, const std::string& lockDir) {

@@ -55,6 +55,10 @@ bool FreeIfDead(vcl::TQuery& query, const TListMark& mark, const MarkLogFn& log,
 // Frees every mark whose owner no longer runs; ownerless marks stay.
 void FreeDeadMarks(vcl::TQuery& query, const MarkLogFn& log, const std::string& lockDir = {});
 
+// With no other copy running: frees every mark, whoever set it (rule 4 included), telling `log`
+// of each list first, so that a list a crash left half-mailed is not freed unseen.
+void FreeAllMarks(vcl::TQuery& query, const MarkLogFn& log);
+
 // Takes list `id` for a run of this copy, in one transaction: registers this copy, frees a dead
 // mark on the list, then marks it unless a live or ownerless mark holds it. True when taken.
 bool ClaimListMark(vcl::TQuery& query, int id, const MarkLogFn& log,

@@ -131,6 +131,11 @@ inline constexpr const char* kCopySlot[] = {
     "select Slot from Copies where Token=:prmStr",
 };
 
+// Every list marked in use, whoever marked it.
+inline constexpr const char* kMarkedLists[] = {
+    "select ID, Name, \"Active\", ActiveBy from List where coalesce(\"Active\",0)<>0",
+};
+
 // The marks that name their copy: those a copy that no longer runs may have left.
 inline constexpr const char* kOwnedMarks[] = {
     "select ID, Name, \"Active\", ActiveBy from List",

@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "db/list_marks.h"
-#include "db/statements.h"
 #include "gateway/log_thread.h"
 #include "lists/settings.h"
 #include "platform/os/cp1251.h"
@@ -78,8 +77,7 @@ bool OtherInstanceRunning(const std::string& lockDir) {
 void ClearStaleActiveFlags(vcl::TQuery& query, const std::string& lockDir) {
     if (OtherInstanceRunning(lockDir))
         return db::FreeDeadMarks(query, gateway::AddLog, LockFolder(lockDir));
-    db::SetStatement(query, db::kClearActiveFlags);
-    query.ExecSQL();
+    db::FreeAllMarks(query, gateway::AddLog);
 }
 
 }  // namespace lists

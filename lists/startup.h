@@ -47,10 +47,10 @@ bool ClaimInstance(InstanceLimitReporter& reporter, const std::string& lockDir =
 // Whether a copy other than this one holds an instance slot.
 bool OtherInstanceRunning(const std::string& lockDir = {});
 
-// Frees the lists that a run left marked in use when it crashed or was killed. While another
-// copy runs only the marks of copies that no longer run go (logged): the others' runs hold
-// their lists rightly, and a mark without its copy's name may be theirs. Through `query`, a data
-// set of the database.
+// Frees the lists that a run left marked in use when it crashed or was killed, and logs each.
+// With no other copy running every mark goes; while another copy runs only the marks of copies
+// that no longer run go: the others' runs hold their lists rightly, and a mark without its
+// copy's name may be theirs. Through `query`, a data set of the database.
 void ClearStaleActiveFlags(vcl::TQuery& query, const std::string& lockDir = {});
 
 }  // namespace lists

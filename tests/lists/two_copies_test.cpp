@@ -241,6 +241,25 @@ struct ThisCopyInLastSlot {
     int kept = gateway::InstanceNo;
 };
 
+std::string Cleared(const std::string& list) {
+    return "The list \"" + list +
+           "\" was marked in use by a copy that no longer runs: the mark is cleared";
+}
+
+// What this copy's log and the modem's port saw while `work` ran.
+std::string Logged(gateway_test::RunRig& rig, const std::function<void()>& work) {
+    const std::string file = rig.dir / vcl::Format("gate_%.2d.log", gateway::InstanceNo);
+    const std::size_t before = os::ReadWholeFile(file).value_or("").size();
+    gateway::StartLogThread(rig.dir.path());
+    work();
+    EXPECT_TRUE(gateway::FlushLog(5000));
+    gateway::StopLogThread();
+    std::string log = os::ReadWholeFile(file).value_or("").substr(before);
+    for (const std::string& line : rig.link.Lines())
+        log += line + "\n";
+    return log;
+}
+
 const auto kRegisters = [](vcl::TQuery& q) { return db::RegisterThisCopy(q), true; };
 
 // Who marked the list: another copy (that died, or runs), this copy, or an older program.
@@ -271,7 +290,6 @@ TEST(CopyThatDied, ItsMarkHoldsNothingAndIsClearedOnceWhileALiveOneHolds) {
     const struct {
         const char* name;
         std::function<bool(Rig&)> held;
-        bool clearsAllAlone = false;  // with no other copy running, clears every mark unlogged
     } probes[] = {
         {"Старт",
          [](Rig& rig) {
@@ -293,12 +311,9 @@ TEST(CopyThatDied, ItsMarkHoldsNothingAndIsClearedOnceWhileALiveOneHolds) {
              gateway::TSettings settings;
              lists::MainFormCreate(settings, rig.data.Refs(), rig.dir.path());
              return rig.Active(rig.run.ListID);
-         },
-         true},
+         }},
     };
-    const std::string cleared = std::string("The list \"") + "Список"_cp +
-                                "\" was marked in use by a copy that no longer runs: the mark is "
-                                "cleared";
+    const std::string cleared = Cleared("Список"_cp);
     for (const auto& c : cases)
         for (const auto& p : probes) {
             SCOPED_TRACE(std::string(c.name) + ", " + p.name);
@@ -325,25 +340,54 @@ TEST(CopyThatDied, ItsMarkHoldsNothingAndIsClearedOnceWhileALiveOneHolds) {
                     0u)
                     << "the new copy took another slot than the dead one's";
             }
-            gateway::StartLogThread(rig.dir.path());
-            const bool held = p.held(rig);
-            ASSERT_TRUE(gateway::FlushLog(5000));
-            gateway::StopLogThread();
-            std::string log =
-                os::ReadWholeFile(rig.dir / vcl::Format("gate_%.2d.log", gateway::InstanceNo))
-                    .value_or("");
-            for (const std::string& line : rig.link.Lines())
-                log += line + "\n";
+            bool held = false;
+            const std::string log = Logged(rig, [&] { held = p.held(rig); });
 
             EXPECT_EQ(held, !c.free);
             EXPECT_EQ(rig.Active(list), held);
             if (held) {
                 EXPECT_EQ(owner(), before);
             }
-            EXPECT_EQ(log.find(cleared) != std::string::npos,
-                      c.free && !(running.empty() && p.clearsAllAlone))
-                << log;
+            EXPECT_EQ(log.find(cleared) != std::string::npos, c.free) << log;
         }
+}
+
+// Started alone, the copy frees every mark, a dead copy's and an ownerless one alike, and logs
+// each list once; with nothing marked it logs nothing.
+TEST(CopyThatDied, AStartUpAloneLogsEveryListItFrees) {
+    const ThisCopyInLastSlot self;
+    gateway_test::RunRig rig;
+    const int dead = rig.SaveNumbers(2, "Текст"_cp);
+    const auto save = [&](const std::string& name) {
+        return gateway_test::RunRig::SaveRows(rig.Db(), name, "Текст"_cp, {{"+79160000009"}});
+    };
+    const int ownerless = save("Старый"_cp);
+    save("Свободный"_cp);
+    {
+        const Copy marker(rig.dir.path(),
+                          [=](vcl::TQuery& q) { return db::ClaimListMark(q, dead, {}); });
+    }
+    rig.Db().ExecuteRaw("update List set Active=1 where ID=?1", {sql::Value(ownerless)});
+
+    const auto startUp = [&] {
+        return Logged(rig, [&] {
+            gateway::TSettings settings;
+            lists::MainFormCreate(settings, rig.data.Refs(), rig.dir.path());
+        });
+    };
+    const std::string log = startUp();
+    const auto count = [&](const std::string& text) {
+        std::size_t n = 0;
+        for (auto at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count(Cleared("Список"_cp)), 1u) << log;
+    EXPECT_EQ(count(Cleared("Старый"_cp)), 1u) << log;
+    EXPECT_EQ(count("no longer runs"), 2u) << log;
+    EXPECT_EQ(rig.Db().QueryRaw("select count(*) from List where Active<>0").At(0, 0).Integer(), 0);
+
+    EXPECT_EQ(startUp().find("no longer runs"), std::string::npos);
 }
 
 // A database of the program before marks named their copy: no Copies, no List.ActiveBy, and a
