@@ -96,7 +96,8 @@ bool FreeIfDead(vcl::TQuery& query, const TListMark& mark, const MarkLogFn& log,
 }
 
 void FreeDeadMarks(vcl::TQuery& query, const MarkLogFn& log, const std::string& lockDir) {
-    SetStatement(query, kOwnedMarks);
+    // Ownerless marks are read too: FreeIfDead leaves them.
+    SetStatement(query, kMarkedLists);
     for (const TListMark& mark : ReadMarks(query))
         FreeIfDead(query, mark, log, lockDir);
 }

@@ -136,12 +136,6 @@ inline constexpr const char* kMarkedLists[] = {
     "select ID, Name, \"Active\", ActiveBy from List where coalesce(\"Active\",0)<>0",
 };
 
-// The marks that name their copy: those a copy that no longer runs may have left.
-inline constexpr const char* kOwnedMarks[] = {
-    "select ID, Name, \"Active\", ActiveBy from List",
-    "where coalesce(\"Active\",0)<>0 and coalesce(ActiveBy,'')<>''",
-};
-
 // Frees a mark only while the same copy owns it.
 inline constexpr const char* kFreeMark[] = {
     "update List set \"Active\"=0, ActiveBy=null where ID=:prmInt and ActiveBy=:prmStr",
